@@ -1,0 +1,54 @@
+# Vantry Golf: `make play` builds and starts the game, `make test` builds and runs every test.
+# Both install the Debian packages the project needs when some are missing.
+
+JOBS ?= $(shell nproc)
+PACKAGES := cmake ninja-build g++ pkg-config \
+	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+	libbox2d-dev nlohmann-json3-dev libsqlite3-dev \
+	libgtest-dev libgmock-dev libbenchmark-dev
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
+.PHONY: play test deps release debug asan bench format clean
+
+play: release
+	./build/release/vantry-golf $(ARGS)
+
+test: debug asan
+	cd build/debug && ctest --output-on-failure -j $(JOBS)
+	cd build/asan && env $(SAN_ENV) ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	@[ -f build/bench/CMakeCache.txt ] || cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_TESTS=OFF
+	cmake --build build/bench -j $(JOBS) --target vantry_bench
+	./build/bench/bench/vantry_bench $(ARGS)
+
+# Installs only what is missing, so a second run is quick and quiet.
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; \
+	done); \
+	if [ -n "$$missing" ]; then \
+		echo "Installing Debian packages:" $$missing; \
+		$(SUDO) apt-get update && \
+		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
+	fi
+
+release: deps
+	@[ -f build/release/CMakeCache.txt ] || cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_TESTS=OFF -DVANTRY_BENCH=OFF
+	cmake --build build/release -j $(JOBS) --target vantry-golf
+
+debug: deps
+	@[ -f build/debug/CMakeCache.txt ] || cmake -S . -B build/debug -G Ninja -DCMAKE_BUILD_TYPE=Debug
+	cmake --build build/debug -j $(JOBS)
+
+asan: deps
+	@[ -f build/asan/CMakeCache.txt ] || cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTRY_SANITIZE=ON -DVANTRY_BENCH=OFF
+	cmake --build build/asan -j $(JOBS)
+
+format:
+	find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,287 @@
+#include "engine/app/app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "alloc/alloc_counter.h"
+#include "engine/app/command_line.h"
+#include "engine/app/data_paths.h"
+#include "engine/app/engine.h"
+#include "engine/app/frame_stats.h"
+#include "engine/app/input_script.h"
+#include "engine/app/run_report.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/render/display.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kMaxWindowDelta = 0.1f;  // a stalled window must not fling the ball
+const Color kBackground{0.53f, 0.78f, 0.93f, 1.0f};
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Records what the input state did this frame, as script lines.
+void recordFrameInput(InputScriptRecorder& recorder, std::uint64_t frame, Vec2& lastPointer) {
+    Vec2 p = Input::pointerPosition();
+    if (!(p == lastPointer)) {
+        recorder.recordPointer(frame, p.x, p.y);
+        lastPointer = p;
+    }
+    if (Input::pointerDown())
+        recorder.recordPress(frame);
+    if (Input::pointerUp())
+        recorder.recordRelease(frame);
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+        Key key = static_cast<Key>(k);
+        if (key == Key::Enter)
+            continue;  // not part of the script contract
+        if (Input::keyDown(key))
+            recorder.recordKey(frame, key, true);
+        if (Input::keyUp(key))
+            recorder.recordKey(frame, key, false);
+    }
+}
+
+void applyPrefs(PrefStore& prefs, const Options& options) {
+    for (const auto& [key, value] : options.prefs) {
+        int number = 0;
+        if (isIntegerLiteral(value, number))
+            prefs.setInt(key, number);
+        else
+            prefs.setString(key, value);
+    }
+}
+
+// Checks that every relay and trigger a script names exists, before the first frame.
+bool checkScriptHooks(const std::vector<ScriptCommand>& commands, const CommandHooks& hooks,
+                      const std::string& file) {
+    for (const ScriptCommand& c : commands) {
+        bool known = true;
+        if (c.kind == ScriptCommand::Kind::Relay)
+            known = hooks.hasRelay(c.name);
+        if (c.kind == ScriptCommand::Kind::Trigger)
+            known = hooks.hasTrigger(c.name);
+        if (!known) {
+            std::fprintf(stderr, "%s:%d: unknown %s '%s'\n", file.c_str(), c.line,
+                         c.kind == ScriptCommand::Kind::Relay ? "relay" : "trigger",
+                         c.name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
+    ParseResult parsed = parseCommandLine(argc, argv);
+    if (!parsed.options) {
+        std::fprintf(stderr, "vantry-golf: %s\n%s\n", parsed.error.c_str(), usageLine().c_str());
+        return 2;
+    }
+    const Options& options = *parsed.options;
+    if (options.help) {
+        std::printf("%s", helpText().c_str());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("vantry-golf %s\n", VANTRY_VERSION);
+        return 0;
+    }
+
+    std::vector<ScriptCommand> script;
+    if (options.playInput) {
+        ParseScriptResult loaded = loadInputScript(*options.playInput);
+        if (!loaded.error.empty()) {
+            std::fprintf(stderr, "vantry-golf: %s\n", loaded.error.c_str());
+            return 2;
+        }
+        script = std::move(loaded.commands);
+    }
+
+    Log::setDevBuild(options.devLog);
+    Random::seed(options.seed ? *options.seed : (options.headless ? 1u : std::random_device{}()));
+    Time::clock() = FrameTime{};
+    Input::reset();
+
+    fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataFolder();
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    if (ec)
+        Log::error("Cannot create the data folder " + dataDir.string() + ": " + ec.message());
+    PrefStore prefs((dataDir / "prefs.sqlite3").string());
+    applyPrefs(prefs, options);
+
+    std::optional<fs::path> resourcesRoot = findResourcesRoot();
+    if (!resourcesRoot) {
+        Log::error("Cannot find the game's data (Assets/Vantry/Resources) beside the executable");
+        resourcesRoot = fs::current_path() / "Assets" / "Vantry" / "Resources";
+    }
+
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0)
+        Log::error(std::string("SDL start failed: ") + SDL_GetError());
+    std::unique_ptr<Display> display =
+        options.headless
+            ? Display::openOffscreen(options.width, options.height)
+            : Display::openWindow("Vantry Golf", options.width, options.height, options.fullscreen);
+    if (!display) {
+        SDL_Quit();
+        return 1;
+    }
+
+    int status = 0;
+    {
+        Engine engine(*resourcesRoot, std::move(prefs));
+        // A development aid scripts can use to check that errors reach the report.
+        engine.commands().addTrigger(
+            "Debug.LogError", [](std::string_view arg, bool) { Log::error(std::string(arg)); });
+        std::unique_ptr<GameModule> game = makeGame ? makeGame() : nullptr;
+        if (game)
+            game->start(engine);
+        if (!checkScriptHooks(script, engine.commands(), options.playInput.value_or(""))) {
+            if (game)
+                game->stop();
+            SDL_Quit();
+            return 2;
+        }
+
+        SdlInput sdlInput;
+        sdlInput.setScreenSize(display->width(), display->height());
+        bool quit = false;
+        sdlInput.onResize = [&](int w, int h) {
+            display->resized(w, h);
+            sdlInput.setScreenSize(display->width(), display->height());
+        };
+
+        InputScriptPlayer player(std::move(script));
+        std::vector<const ScriptCommand*> scriptCommands;
+        scriptCommands.reserve(16);
+        InputScriptRecorder recorder;
+        bool recording = options.recordInput && recorder.open(*options.recordInput);
+        if (options.recordInput && !recording)
+            status = 1;
+        Vec2 lastRecordedPointer{};
+
+        std::uint64_t expected = options.frames ? *options.frames : 36000;
+        FrameStats stats(static_cast<std::size_t>(expected));
+        double drawMs = 0.0;
+
+        // Input is read before the frame runs so that a script's quit can end the run before
+        // its frame; the loop's input stage then only records what this frame saw.
+        FrameLoop::Stages& stages = engine.loop().stages();
+        stages.input = [&] {
+            if (recording)
+                recordFrameInput(recorder, Time::clock().frame, lastRecordedPointer);
+        };
+        stages.ticks = [&] {
+            if (game)
+                game->tick();
+        };
+        stages.draw = [&] {
+            Clock::time_point start = Clock::now();
+            display->clear(kBackground);
+            display->present();
+            drawMs = millisecondsSince(start);
+        };
+
+        // Script commands other than input run at the start of their frame, in file order.
+        auto runScriptCommands = [&](std::uint64_t frame) {
+            for (const ScriptCommand* c : scriptCommands) {
+                switch (c->kind) {
+                    case ScriptCommand::Kind::Relay:
+                        engine.commands().callRelay(c->name);
+                        if (recording)
+                            recorder.recordLine(frame, "relay " + c->name);
+                        break;
+                    case ScriptCommand::Kind::Trigger:
+                        engine.commands().callTrigger(c->name, c->arg, c->hasArg);
+                        if (recording)
+                            recorder.recordLine(
+                                frame, "trigger " + c->name + (c->hasArg ? " " + c->arg : ""));
+                        break;
+                    case ScriptCommand::Kind::Report:
+                        if (!writeRunReport(engine, c->name))
+                            status = 1;
+                        break;
+                    case ScriptCommand::Kind::Screenshot:
+                        if (!display->savePng(c->name))
+                            status = 1;
+                        break;
+                    case ScriptCommand::Kind::Quit:
+                        if (recording)
+                            recorder.recordLine(frame, "quit");
+                        quit = true;
+                        return;
+                    default:
+                        break;
+                }
+            }
+        };
+
+        const double fixedDt = options.fixedDt ? *options.fixedDt : 1.0 / 60.0;
+        Clock::time_point previous = Clock::now();
+        while (!quit && (!options.frames || Time::clock().frame < *options.frames)) {
+            Clock::time_point frameStart = Clock::now();
+            std::uint64_t allocationsBefore = allocationCount();
+            float delta = static_cast<float>(fixedDt);
+            if (!display->headless() && !options.fixedDt) {
+                delta = std::min(kMaxWindowDelta,
+                                 std::chrono::duration<float>(frameStart - previous).count());
+            }
+            previous = frameStart;
+
+            std::uint64_t frame = Time::clock().frame;
+            Input::beginFrame();
+            if (!display->headless() && !sdlInput.pollEvents())
+                quit = true;
+            player.commandsFor(frame, scriptCommands);
+            runScriptCommands(frame);
+            if (quit)
+                break;
+            engine.loop().runFrame(delta);
+
+            double totalMs = millisecondsSince(frameStart);
+            stats.addFrame(totalMs - drawMs, drawMs, allocationCount() - allocationsBefore);
+        }
+
+        if (options.report && !writeRunReport(engine, *options.report))
+            status = 1;
+        if (options.screenshot && !display->savePng(*options.screenshot))
+            status = 1;
+        if (options.stats) {
+            std::ofstream out(*options.stats, std::ios::binary | std::ios::trunc);
+            if (out)
+                out << stats.toJson() << '\n';
+            if (!out) {
+                Log::error("Cannot write statistics " + *options.stats);
+                status = 1;
+            }
+        }
+        if (recording)
+            recorder.close();
+        if (game)
+            game->stop();
+        game.reset();
+    }
+    display.reset();
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace engine

@@ -1,0 +1,262 @@
+#include "engine/app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace engine {
+namespace {
+
+constexpr int kMaxSide = 16384;
+
+struct OptionInfo {
+    const char* name;       // without the leading "--"
+    const char* valueName;  // nullptr for a switch
+    const char* help;       // lines separated by '\n'
+};
+
+// The one list of options: the parser, the usage line and the help text all read it.
+constexpr OptionInfo kOptions[] = {
+    {"headless", nullptr,
+     "Run without a window: frames are drawn to an offscreen surface and no events\n"
+     "are read. Each frame lasts 1/60 s of game time unless --fixed-dt says otherwise,\n"
+     "and the random seed is 1 unless --seed says otherwise."},
+    {"fixed-dt", "SECONDS",
+     "Give every frame exactly SECONDS of game time (a positive number, e.g. 0.0166667)\n"
+     "instead of the measured wall-clock time."},
+    {"frames", "N",
+     "Stop after N frames (a non-negative integer). Without it the game runs until it\n"
+     "is closed or an input script quits."},
+    {"seed", "N", "Seed the game's random numbers with N (an unsigned 64-bit integer)."},
+    {"size", "WxH",
+     "Window or offscreen size in pixels, e.g. 960x640 (the default); each side from 1\n"
+     "to 16384."},
+    {"data-dir", "DIR",
+     "Keep preferences and saved data in DIR instead of the player's data folder\n"
+     "($XDG_DATA_HOME/vantry-golf or ~/.local/share/vantry-golf). Created if missing."},
+    {"pref", "KEY=VALUE",
+     "Store a preference before the game starts; may be given many times, applied in\n"
+     "order. VALUE is stored as an integer when it is an integer literal that fits a\n"
+     "32-bit int (e.g. 3, -12), else as text."},
+    {"play-input", "FILE",
+     "Play the input script FILE: one command per line, '<frame> <command> [args]',\n"
+     "applied at the start of that frame (counted from 0). Commands: press, release,\n"
+     "pointer X Y, key NAME down|up, relay CLASS.METHOD, trigger HUB.NAME [ARG],\n"
+     "report FILE, screenshot FILE, quit. '#' starts a comment."},
+    {"record-input", "FILE",
+     "Record the input of this run to FILE as an input script that --play-input can\n"
+     "replay. May be combined with --play-input to re-record a script."},
+    {"report", "FILE",
+     "When the run ends, write a JSON report to FILE: frame, game time, preferences,\n"
+     "logged errors and the game's own state."},
+    {"screenshot", "FILE", "When the run ends, save the last frame to FILE as a PNG image."},
+    {"stats", "FILE",
+     "When the run ends, write frame statistics to FILE as JSON: frame count, update\n"
+     "and draw times (median, p99, max, in ms), allocations per frame and peak memory."},
+    {"fullscreen", nullptr, "Open the window fullscreen."},
+    {"dev-log", nullptr, "Turn on the development log: extra diagnostic lines on stdout."},
+    {"help", nullptr, "Print this help and exit."},
+    {"version", nullptr, "Print the version and exit."},
+};
+
+const OptionInfo* findOption(std::string_view name) {
+    for (const OptionInfo& o : kOptions) {
+        if (name == o.name)
+            return &o;
+    }
+    return nullptr;
+}
+
+template <typename Unsigned>
+bool parseUnsigned(std::string_view text, Unsigned& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+bool parsePositiveSeconds(std::string_view text, double& out) {
+    // from_chars would take "inf" and "nan"; insist on a plain decimal number.
+    if (text.empty() || !(text.front() == '.' || (text.front() >= '0' && text.front() <= '9')))
+        return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out) && out > 0.0;
+}
+
+bool parseSide(std::string_view text, int& out) {
+    unsigned value = 0;
+    if (!parseUnsigned(text, value) || value < 1 || value > static_cast<unsigned>(kMaxSide))
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// Applies one option's value; an error text when the value is malformed.
+std::string applyValue(Options& options, std::string_view name, std::string_view value) {
+    const std::string option = "--" + std::string(name);
+    if (name == "fixed-dt") {
+        double seconds = 0.0;
+        if (!parsePositiveSeconds(value, seconds))
+            return option + ": " + quoted(value) + " is not a positive number of seconds";
+        options.fixedDt = seconds;
+    } else if (name == "frames" || name == "seed") {
+        std::uint64_t n = 0;
+        if (!parseUnsigned(value, n))
+            return option + ": " + quoted(value) + " is not a non-negative integer" +
+                   (name == "seed" ? " (unsigned 64-bit)" : "");
+        (name == "frames" ? options.frames : options.seed) = n;
+    } else if (name == "size") {
+        std::size_t x = value.find_first_of("xX");
+        int w = 0;
+        int h = 0;
+        if (x == std::string_view::npos || !parseSide(value.substr(0, x), w) ||
+            !parseSide(value.substr(x + 1), h))
+            return option + ": " + quoted(value) + " is not WxH with sides from 1 to " +
+                   std::to_string(kMaxSide);
+        options.width = w;
+        options.height = h;
+    } else if (name == "pref") {
+        std::size_t eq = value.find('=');
+        if (eq == std::string_view::npos || eq == 0)
+            return option + ": " + quoted(value) + " is not KEY=VALUE with a non-empty KEY";
+        options.prefs.emplace_back(std::string(value.substr(0, eq)),
+                                   std::string(value.substr(eq + 1)));
+    } else {
+        std::optional<std::string>* target = name == "data-dir"       ? &options.dataDir
+                                             : name == "play-input"   ? &options.playInput
+                                             : name == "record-input" ? &options.recordInput
+                                             : name == "report"       ? &options.report
+                                             : name == "screenshot"   ? &options.screenshot
+                                                                      : &options.stats;
+        if (value.empty())
+            return option + " needs a non-empty value";
+        *target = std::string(value);
+    }
+    return {};
+}
+
+void applySwitch(Options& options, std::string_view name) {
+    if (name == "headless")
+        options.headless = true;
+    if (name == "fullscreen")
+        options.fullscreen = true;
+    if (name == "dev-log")
+        options.devLog = true;
+    if (name == "help")
+        options.help = true;
+    if (name == "version")
+        options.version = true;
+}
+
+ParseResult failure(std::string error) {
+    return ParseResult{std::nullopt, std::move(error)};
+}
+
+}  // namespace
+
+ParseResult parseCommandLine(int argc, const char* const* argv) {
+    Options options;
+    std::set<std::string_view> seen;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i] != nullptr ? argv[i] : "";
+        if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+            if (!arg.empty() && arg.front() == '-')
+                return failure("unknown option " + quoted(arg));
+            return failure("unexpected argument " + quoted(arg));
+        }
+        std::string_view body = arg.substr(2);
+        std::size_t eq = body.find('=');
+        std::string_view name = body.substr(0, eq);
+        const OptionInfo* info = findOption(name);
+        if (info == nullptr)
+            return failure("unknown option " + quoted("--" + std::string(name)));
+
+        if (info->valueName == nullptr) {
+            if (eq != std::string_view::npos)
+                return failure("--" + std::string(name) + " takes no value");
+            applySwitch(options, name);
+            continue;
+        }
+
+        std::string_view value;
+        if (eq != std::string_view::npos) {
+            value = body.substr(eq + 1);
+        } else {
+            // An option in place of the value means the value was forgotten.
+            if (i + 1 >= argc || argv[i + 1] == nullptr ||
+                std::string_view(argv[i + 1]).substr(0, 2) == "--")
+                return failure("missing value for --" + std::string(name) + " " + info->valueName);
+            value = argv[++i];
+        }
+        if (name != "pref" && !seen.insert(info->name).second)
+            return failure("--" + std::string(name) + " given twice");
+        if (std::string error = applyValue(options, name, value); !error.empty())
+            return failure(std::move(error));
+    }
+    return ParseResult{std::move(options), {}};
+}
+
+std::string usageLine() {
+    std::string line = "usage: vantry-golf";
+    for (const OptionInfo& o : kOptions) {
+        line += " [--";
+        line += o.name;
+        if (o.valueName != nullptr) {
+            line += ' ';
+            line += o.valueName;
+        }
+        line += ']';
+        if (std::string_view(o.name) == "pref")
+            line += "...";
+    }
+    return line;
+}
+
+std::string helpText() {
+    std::string text = usageLine() + "\n\nVantry Golf, a 2D golf game.\n\nOptions:\n";
+    for (const OptionInfo& o : kOptions) {
+        text += "  --";
+        text += o.name;
+        if (o.valueName != nullptr) {
+            text += ' ';
+            text += o.valueName;
+        }
+        text += '\n';
+        std::string_view help = o.help;
+        while (!help.empty()) {
+            std::size_t nl = help.find('\n');
+            text += "      ";
+            text += help.substr(0, nl);
+            text += '\n';
+            help = nl == std::string_view::npos ? std::string_view{} : help.substr(nl + 1);
+        }
+    }
+    text +=
+        "\nOptions also take their value after '=', e.g. --frames=600.\n"
+        "Exit status: 0 on success, 1 when something asked for could not be done,\n"
+        "2 for bad arguments or a bad input script.\n";
+    return text;
+}
+
+bool isIntegerLiteral(std::string_view text, int& out) {
+    std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+    if (digits.empty())
+        return false;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size())
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace engine {
+
+// The player's data folder: $XDG_DATA_HOME/vantry-golf, else ~/.local/share/vantry-golf
+// (on Android the host gives the app's files folder instead).
+std::filesystem::path defaultDataFolder();
+
+// The game's resources root, found beside the executable: <exe dir>/Assets/Vantry/Resources in
+// the build tree, <exe dir>/../share/vantry-golf/Assets/Vantry/Resources once installed.
+std::optional<std::filesystem::path> findResourcesRoot();
+
+}  // namespace engine

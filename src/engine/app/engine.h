@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/app/command_hooks.h"
+#include "engine/loop/frame_loop.h"
+#include "engine/prefs/pref_store.h"
+#include "engine/resources/component_registry.h"
+#include "engine/resources/resources.h"
+#include "engine/routines/routine_runner.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tween_runner.h"
+
+namespace engine {
+
+// Everything the game runs on, owned in one place and torn down in reverse: the scene, the
+// runners for routines and tweens, the frame loop, resources, the preference store, the
+// component types prefab files may name, and the hooks that scripts and reports use.
+class Engine {
+  public:
+    Engine(std::filesystem::path resourcesRoot, PrefStore prefs);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Scene& scene() { return scene_; }
+    RoutineRunner& routines() { return routines_; }
+    TweenRunner& tweens() { return tweens_; }
+    FrameLoop& loop() { return loop_; }
+    Resources& resources() { return resources_; }
+    PrefStore& prefs() { return prefs_; }
+    const PrefStore& prefs() const { return prefs_; }
+    ComponentRegistry& components() { return components_; }
+    CommandHooks& commands() { return commands_; }
+
+    // Contributors to the run report: each adds its sections to the report object.
+    using ReportSection = std::function<void(nlohmann::json&)>;
+    void addReportSection(ReportSection section) { reportSections_.push_back(std::move(section)); }
+    void fillReport(nlohmann::json& report) const;
+
+    // The engine of the running game, for code that the game cannot hand it to (static
+    // facades). Set while an Engine exists; tests create their own.
+    static Engine* current() { return current_; }
+
+  private:
+    // Declaration order is teardown order in reverse: the scene goes before the runners whose
+    // routines and tweens point into it.
+    PrefStore prefs_;
+    Resources resources_;
+    ComponentRegistry components_;
+    CommandHooks commands_;
+    RoutineRunner routines_;
+    TweenRunner tweens_;
+    Scene scene_;
+    FrameLoop loop_;
+    std::vector<ReportSection> reportSections_;
+    Engine* previous_ = nullptr;
+    static inline Engine* current_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace engine {
+
+class Engine;
+
+// The game as the application sees it: started once the engine exists, ticked every frame
+// in the loop's tick stage, stopped before the engine goes.
+class GameModule {
+  public:
+    virtual ~GameModule() = default;
+    virtual void start(Engine& engine) = 0;
+    virtual void tick() {}
+    virtual void stop() {}
+};
+
+}  // namespace engine

@@ -1,0 +1,340 @@
+#include "engine/app/input_script.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cinttypes>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+// Enter is read by the game but is not part of what scripts may press.
+constexpr Key kScriptKeys[] = {Key::A,    Key::S,     Key::Escape,      Key::Up,         Key::Down,
+                               Key::Left, Key::Right, Key::Joy1Button0, Key::Joy2Button0};
+
+constexpr std::size_t kMaxFields = 8;
+
+struct Fields {
+    std::array<std::string_view, kMaxFields> items;
+    std::size_t count = 0;
+    bool tooMany = false;
+};
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+Fields splitFields(std::string_view line) {
+    Fields f;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i]))
+            ++i;
+        std::size_t start = i;
+        while (i < line.size() && !isSpace(line[i]))
+            ++i;
+        if (i == start)
+            break;
+        if (f.count == kMaxFields) {
+            f.tooMany = true;
+            break;
+        }
+        f.items[f.count++] = line.substr(start, i - start);
+    }
+    return f;
+}
+
+bool parseFrame(std::string_view text, std::uint64_t& out) {
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+bool parseCoordinate(std::string_view text, float& out) {
+    // A plain decimal number: from_chars alone would also take "inf" and "nan".
+    std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+    if (digits.empty() ||
+        !(digits.front() == '.' || (digits.front() >= '0' && digits.front() <= '9')))
+        return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out);
+}
+
+bool isIdentifier(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        bool digit = c >= '0' && c <= '9';
+        if (!letter && !(digit && i > 0))
+            return false;
+    }
+    return true;
+}
+
+// "Identifier.Identifier", as relays and triggers are named.
+bool isDottedName(std::string_view text) {
+    std::size_t dot = text.find('.');
+    return dot != std::string_view::npos && isIdentifier(text.substr(0, dot)) &&
+           isIdentifier(text.substr(dot + 1));
+}
+
+bool scriptKey(std::string_view name, Key& out) {
+    for (Key k : kScriptKeys) {
+        if (name == Input::keyName(k)) {
+            out = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+struct CommandShape {
+    const char* name;
+    Kind kind;
+    std::size_t minArgs;
+    std::size_t maxArgs;
+    const char* usage;
+};
+
+constexpr CommandShape kCommands[] = {
+    {"press", Kind::Press, 0, 0, "press"},
+    {"release", Kind::Release, 0, 0, "release"},
+    {"pointer", Kind::Pointer, 2, 2, "pointer X Y"},
+    {"key", Kind::Key, 2, 2, "key NAME down|up"},
+    {"relay", Kind::Relay, 1, 1, "relay CLASS.METHOD"},
+    {"trigger", Kind::Trigger, 1, 2, "trigger HUB.NAME [ARG]"},
+    {"report", Kind::Report, 1, 1, "report FILE"},
+    {"screenshot", Kind::Screenshot, 1, 1, "screenshot FILE"},
+    {"quit", Kind::Quit, 0, 0, "quit"},
+};
+
+// Fills the command from its arguments; an error text when they are malformed.
+std::string readArguments(const CommandShape& shape, const std::string_view* args,
+                          std::size_t argCount, ScriptCommand& c) {
+    if (argCount < shape.minArgs || argCount > shape.maxArgs)
+        return "wrong number of arguments for " + quoted(shape.name) + ", expected '" +
+               shape.usage + "'";
+    switch (shape.kind) {
+        case Kind::Pointer:
+            for (std::size_t i = 0; i < 2; ++i) {
+                if (!parseCoordinate(args[i], i == 0 ? c.x : c.y))
+                    return "bad number " + quoted(args[i]) + " in 'pointer X Y'";
+            }
+            break;
+        case Kind::Key:
+            if (!scriptKey(args[0], c.key)) {
+                std::string known;
+                for (Key k : kScriptKeys)
+                    known += std::string(known.empty() ? "" : ", ") + Input::keyName(k);
+                return "unknown key " + quoted(args[0]) + " (keys: " + known + ")";
+            }
+            if (args[1] != "down" && args[1] != "up")
+                return "key direction must be 'down' or 'up', not " + quoted(args[1]);
+            c.down = args[1] == "down";
+            break;
+        case Kind::Relay:
+        case Kind::Trigger:
+            if (!isDottedName(args[0]))
+                return "bad name " + quoted(args[0]) + ", expected '" + shape.usage + "'";
+            c.name = std::string(args[0]);
+            c.hasArg = argCount == 2;
+            if (c.hasArg)
+                c.arg = std::string(args[1]);
+            break;
+        case Kind::Report:
+        case Kind::Screenshot:
+            c.name = std::string(args[0]);
+            break;
+        default:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+ParseScriptResult parseInputScript(std::string_view text, std::string_view fileName) {
+    ParseScriptResult result;
+    auto fail = [&](int line, const std::string& problem) {
+        result.commands.clear();
+        result.error = std::string(fileName) + ":" + std::to_string(line) + ": " + problem;
+        return result;
+    };
+
+    std::uint64_t previousFrame = 0;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        ++lineNumber;
+        std::size_t nl = text.find('\n');
+        std::string_view line = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        line = line.substr(0, line.find('#'));
+
+        Fields f = splitFields(line);
+        if (f.count == 0)
+            continue;
+        if (f.tooMany)
+            return fail(lineNumber, "too many fields");
+
+        ScriptCommand c;
+        c.line = lineNumber;
+        if (!parseFrame(f.items[0], c.frame))
+            return fail(lineNumber, "bad frame number " + quoted(f.items[0]));
+        if (c.frame < previousFrame)
+            return fail(lineNumber, "frame " + std::to_string(c.frame) + " comes after frame " +
+                                        std::to_string(previousFrame) +
+                                        "; frames must not go down");
+        if (f.count < 2)
+            return fail(lineNumber, "missing command after the frame number");
+
+        const CommandShape* shape = nullptr;
+        for (const CommandShape& s : kCommands) {
+            if (f.items[1] == s.name)
+                shape = &s;
+        }
+        if (shape == nullptr)
+            return fail(lineNumber, "unknown command " + quoted(f.items[1]));
+        c.kind = shape->kind;
+        if (std::string problem = readArguments(*shape, f.items.data() + 2, f.count - 2, c);
+            !problem.empty())
+            return fail(lineNumber, problem);
+
+        previousFrame = c.frame;
+        result.commands.push_back(std::move(c));
+    }
+    return result;
+}
+
+ParseScriptResult loadInputScript(const std::string& path) {
+    // stdio rather than streams: reading a directory then fails loudly, and pipes still work.
+    std::string text;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    bool readable = file != nullptr;
+    int reason = errno;
+    if (readable) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, n);
+        readable = std::ferror(file) == 0;
+        reason = errno;
+        std::fclose(file);
+    }
+    if (!readable) {
+        ParseScriptResult result;
+        result.error = path + ": cannot read the input script (" + std::strerror(reason) + ")";
+        return result;
+    }
+    return parseInputScript(text, path);
+}
+
+InputScriptPlayer::InputScriptPlayer(std::vector<ScriptCommand> commands)
+    : commands_(std::move(commands)) {
+    std::size_t inFrame = 0;
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (i > 0 && commands_[i].frame != commands_[i - 1].frame)
+            inFrame = 0;
+        Kind k = commands_[i].kind;
+        if (k != Kind::Press && k != Kind::Release && k != Kind::Pointer && k != Kind::Key)
+            mostOthersInAFrame_ = std::max(mostOthersInAFrame_, ++inFrame);
+    }
+}
+
+void InputScriptPlayer::commandsFor(std::uint64_t frame,
+                                    std::vector<const ScriptCommand*>& outOthers) {
+    outOthers.clear();
+    if (outOthers.capacity() < mostOthersInAFrame_)
+        outOthers.reserve(mostOthersInAFrame_);
+    for (; next_ < commands_.size() && commands_[next_].frame <= frame; ++next_) {
+        const ScriptCommand& c = commands_[next_];
+        switch (c.kind) {
+            case Kind::Press:
+                Input::pressPointer();
+                break;
+            case Kind::Release:
+                Input::releasePointer();
+                break;
+            case Kind::Pointer:
+                Input::movePointer({c.x, c.y});
+                break;
+            case Kind::Key:
+                Input::setKey(c.key, c.down);
+                break;
+            default:
+                outOthers.push_back(&c);
+                break;
+        }
+    }
+}
+
+InputScriptRecorder::~InputScriptRecorder() {
+    close();
+}
+
+bool InputScriptRecorder::open(const std::string& path) {
+    close();
+    file_ = std::fopen(path.c_str(), "w");
+    if (file_ == nullptr) {
+        Log::error("Cannot create the input recording " + path);
+        return false;
+    }
+    path_ = path;
+    std::fputs("# Vantry Golf input script: <frame> <command> [args], frames from 0\n", file_);
+    return true;
+}
+
+void InputScriptRecorder::recordPress(std::uint64_t frame) {
+    recordLine(frame, "press");
+}
+
+void InputScriptRecorder::recordRelease(std::uint64_t frame) {
+    recordLine(frame, "release");
+}
+
+void InputScriptRecorder::recordPointer(std::uint64_t frame, float x, float y) {
+    // Nine significant digits bring every float back exactly.
+    if (file_ != nullptr)
+        std::fprintf(file_, "%" PRIu64 " pointer %.9g %.9g\n", frame, static_cast<double>(x),
+                     static_cast<double>(y));
+}
+
+void InputScriptRecorder::recordKey(std::uint64_t frame, Key key, bool down) {
+    Key scripted = Key::A;
+    if (!scriptKey(Input::keyName(key), scripted))
+        return;  // a script could not replay it
+    if (file_ != nullptr)
+        std::fprintf(file_, "%" PRIu64 " key %s %s\n", frame, Input::keyName(key),
+                     down ? "down" : "up");
+}
+
+void InputScriptRecorder::recordLine(std::uint64_t frame, std::string_view commandText) {
+    if (file_ != nullptr)
+        std::fprintf(file_, "%" PRIu64 " %.*s\n", frame, static_cast<int>(commandText.size()),
+                     commandText.data());
+}
+
+void InputScriptRecorder::close() {
+    if (file_ == nullptr)
+        return;
+    bool failed = std::ferror(file_) != 0;
+    failed = std::fclose(file_) != 0 || failed;
+    file_ = nullptr;
+    if (failed)
+        Log::error("Cannot write the input recording " + path_);
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <any>
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class ExtraArgs;
+
+// One or more values, but not a lone ExtraArgs (that is a copy, not a bag holding a bag).
+template <class... Args>
+concept ArgumentValues = sizeof...(Args) > 0 &&
+                         !(sizeof...(Args) == 1 &&
+                           (std::is_same_v<std::remove_cvref_t<Args>, ExtraArgs> && ...));
+
+// Extra construction arguments handed to a factory, in the order given.
+//
+// A made object asks for each parameter by its exact type and names a default: get(false)
+// reads the first bool, get(0.25f) the first float. A missing type falls back to the default
+// and a repeated type yields its first value, so parameters of one object should differ in
+// type. Text is stored as std::string (a literal "aim" is read with get<std::string>(...)).
+// Used when an object is made, never per frame, so the values live on the heap.
+class ExtraArgs {
+  public:
+    ExtraArgs() = default;
+
+    template <class... Args>
+    requires ArgumentValues<Args...>
+    explicit ExtraArgs(Args&&... args) {
+        values_.reserve(sizeof...(Args));
+        (add(std::forward<Args>(args)), ...);
+    }
+
+    template <class... Args>
+    static ExtraArgs of(Args&&... args) {
+        return ExtraArgs(std::forward<Args>(args)...);
+    }
+
+    template <class V>
+    ExtraArgs& add(V&& value) {
+        using Stored = std::decay_t<V>;
+        if constexpr (std::is_array_v<std::remove_reference_t<V>> &&
+                      std::is_same_v<Stored, const char*>) {
+            values_.emplace_back(std::string(value));
+        } else if constexpr (std::is_same_v<Stored, const char*> || std::is_same_v<Stored, char*>) {
+            values_.emplace_back(std::string(value != nullptr ? value : ""));
+        } else {
+            static_assert(std::is_copy_constructible_v<Stored>,
+                          "extra arguments are copied; pass a copyable value or a shared_ptr");
+            values_.emplace_back(std::forward<V>(value));
+        }
+        return *this;
+    }
+
+    // The first value whose type is exactly V, else defaultValue (no conversions: a double
+    // does not answer for a float).
+    template <class V>
+    V get(V defaultValue) const {
+        static_assert(!std::is_same_v<V, const char*>,
+                      "text is stored as std::string: ask with get<std::string>(...)");
+        for (const std::any& value : values_) {
+            if (const V* found = std::any_cast<V>(&value))
+                return *found;
+        }
+        return defaultValue;
+    }
+
+    template <class V>
+    bool has() const {
+        for (const std::any& value : values_) {
+            if (value.type() == typeid(V))
+                return true;
+        }
+        return false;
+    }
+
+    std::size_t size() const { return values_.size(); }
+    bool empty() const { return values_.empty(); }
+
+  private:
+    std::vector<std::any> values_;
+};
+
+}  // namespace engine

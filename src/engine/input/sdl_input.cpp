@@ -1,0 +1,251 @@
+#include "engine/input/sdl_input.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+
+namespace engine {
+namespace {
+
+constexpr Key kPadKeys[SdlInput::kPadSlots] = {Key::Joy1Button0, Key::Joy2Button0};
+
+}  // namespace
+
+SdlInput::SdlInput() {
+    devicesStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!devicesStarted_)
+        Log::dev(std::string("No game controller support: ") + SDL_GetError());
+}
+
+SdlInput::~SdlInput() {
+    for (Pad& pad : pads_)
+        closePad(pad.id);
+    if (devicesStarted_)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlInput::pollEvents() {
+    bool keepRunning = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (onEvent)
+            onEvent(event);
+        if (event.type == SDL_QUIT)
+            keepRunning = false;
+        handle(event);
+    }
+    return keepRunning;
+}
+
+void SdlInput::setScreenSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+int SdlInput::openDevices() const {
+    int count = 0;
+    for (const Pad& pad : pads_)
+        count += pad.open() ? 1 : 0;
+    return count;
+}
+
+void SdlInput::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+            // Touches arrive as fingers; SDL's mouse copies of them would press twice.
+            if (event.motion.which == SDL_TOUCH_MOUSEID)
+                break;
+            Input::movePointer(
+                {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            handleMouseButton(event.button);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(event.tfinger, event.type);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handleKey(event.key.keysym.sym, event.type == SDL_KEYDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(event.cdevice.which);
+            break;
+        case SDL_JOYDEVICEADDED:
+            // Devices SDL knows as game controllers also get a controller event; open them there.
+            if (!SDL_IsGameController(event.jdevice.which))
+                openJoystick(event.jdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            closePad(event.cdevice.which);
+            break;
+        case SDL_JOYDEVICEREMOVED:
+            closePad(event.jdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                padButton(event.cbutton.which, true, event.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+            if (event.jbutton.button == 0)
+                padButton(event.jbutton.which, false, event.type == SDL_JOYBUTTONDOWN);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && onResize)
+                onResize(event.window.data1, event.window.data2);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::handleMouseButton(const SDL_MouseButtonEvent& button) {
+    if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT)
+        return;
+    Input::movePointer({static_cast<float>(button.x), static_cast<float>(button.y)});
+    if (button.type == SDL_MOUSEBUTTONDOWN)
+        Input::pressPointer();
+    else
+        Input::releasePointer();
+}
+
+void SdlInput::handleFinger(const SDL_TouchFingerEvent& finger, Uint32 type) {
+    // Touches SDL makes up from the mouse would double the mouse's own events.
+    if (finger.touchId == SDL_MOUSE_TOUCHID)
+        return;
+    if (type == SDL_FINGERDOWN) {
+        if (fingerDown_)
+            return;  // only the first finger is the pointer
+        fingerDown_ = true;
+        primaryFinger_ = finger.fingerId;
+    } else if (!fingerDown_ || finger.fingerId != primaryFinger_) {
+        return;
+    }
+    Input::movePointer(
+        {finger.x * static_cast<float>(width_), finger.y * static_cast<float>(height_)});
+    if (type == SDL_FINGERDOWN)
+        Input::pressPointer();
+    if (type == SDL_FINGERUP) {
+        fingerDown_ = false;
+        Input::releasePointer();
+    }
+}
+
+void SdlInput::handleKey(SDL_Keycode sym, bool down) {
+    switch (sym) {
+        case SDLK_a:
+            Input::setKey(Key::A, down);
+            break;
+        case SDLK_s:
+            Input::setKey(Key::S, down);
+            break;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            Input::setKey(Key::Escape, down);
+            break;
+        case SDLK_UP:
+            Input::setKey(Key::Up, down);
+            break;
+        case SDLK_DOWN:
+            Input::setKey(Key::Down, down);
+            break;
+        case SDLK_LEFT:
+            Input::setKey(Key::Left, down);
+            break;
+        case SDLK_RIGHT:
+            Input::setKey(Key::Right, down);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            Input::setKey(Key::Enter, down);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::openController(int deviceIndex) {
+    if (!devicesStarted_)
+        return;
+    if (slotOf(SDL_JoystickGetDeviceInstanceID(deviceIndex)) >= 0)
+        return;
+    int slot = freeSlot();
+    if (slot < 0)
+        return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (controller == nullptr) {
+        Log::error(std::string("Cannot open game controller: ") + SDL_GetError());
+        return;
+    }
+    pads_[slot].controller = controller;
+    pads_[slot].id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+}
+
+void SdlInput::openJoystick(int deviceIndex) {
+    if (!devicesStarted_)
+        return;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (slotOf(id) >= 0)
+        return;
+    int slot = freeSlot();
+    if (slot < 0)
+        return;
+    SDL_Joystick* joystick = SDL_JoystickOpen(deviceIndex);
+    if (joystick == nullptr) {
+        Log::error(std::string("Cannot open joystick: ") + SDL_GetError());
+        return;
+    }
+    pads_[slot].joystick = joystick;
+    pads_[slot].id = SDL_JoystickInstanceID(joystick);
+}
+
+void SdlInput::closePad(SDL_JoystickID id) {
+    int slot = slotOf(id);
+    if (slot < 0)
+        return;
+    Pad& pad = pads_[slot];
+    if (pad.controller != nullptr)
+        SDL_GameControllerClose(pad.controller);
+    if (pad.joystick != nullptr)
+        SDL_JoystickClose(pad.joystick);
+    pad = Pad{};
+    // A device pulled out while its button was down must not leave the button stuck (SDL
+    // normally sends the button-up itself; this covers backends that do not).
+    Input::setKey(kPadKeys[slot], false);
+}
+
+void SdlInput::padButton(SDL_JoystickID id, bool fromController, bool down) {
+    int slot = slotOf(id);
+    if (slot < 0)
+        return;
+    // A controller's buttons also arrive as joystick events; only its controller ones count.
+    if (fromController != (pads_[slot].controller != nullptr))
+        return;
+    Input::setKey(kPadKeys[slot], down);
+}
+
+int SdlInput::slotOf(SDL_JoystickID id) const {
+    if (id < 0)
+        return -1;
+    for (int i = 0; i < kPadSlots; ++i) {
+        if (pads_[i].open() && pads_[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+int SdlInput::freeSlot() const {
+    for (int i = 0; i < kPadSlots; ++i) {
+        if (!pads_[i].open())
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace engine

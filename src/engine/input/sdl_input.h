@@ -1,0 +1,67 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <functional>
+
+namespace engine {
+
+// Feeds the input state from SDL events: the left mouse button and the first finger drive the
+// primary pointer; A, S, Escape (and Android's back key), the arrows and Return drive keys;
+// button A of a game controller, or button 0 of a plain joystick, drives Joy1Button0 or
+// Joy2Button0 for the first and second device connected.
+class SdlInput {
+  public:
+    // Devices beyond this many are not opened.
+    static constexpr int kPadSlots = 2;
+
+    // Starts SDL's game controller (and joystick) support; devices open as their added events
+    // arrive, which SDL also sends for devices already connected.
+    SdlInput();
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    // Handles every pending event; false once SDL_QUIT was among them.
+    bool pollEvents();
+    // One event's effect on the input state. pollEvents() calls it; tests call it directly.
+    void handle(const SDL_Event& event);
+    // Window size in pixels, used to turn normalised finger positions into pixels.
+    void setScreenSize(int width, int height);
+    // Number of controllers and joysticks open now.
+    int openDevices() const;
+
+    // Sees every raw event before it is handled (input recorder, UI).
+    std::function<void(const SDL_Event&)> onEvent;
+    // The window's size changed, in pixels.
+    std::function<void(int width, int height)> onResize;
+
+  private:
+    // An open device: exactly one of controller or joystick is set.
+    struct Pad {
+        SDL_JoystickID id = -1;
+        SDL_GameController* controller = nullptr;
+        SDL_Joystick* joystick = nullptr;
+        bool open() const { return controller != nullptr || joystick != nullptr; }
+    };
+
+    void handleMouseButton(const SDL_MouseButtonEvent& button);
+    void handleFinger(const SDL_TouchFingerEvent& finger, Uint32 type);
+    void handleKey(SDL_Keycode sym, bool down);
+    void openController(int deviceIndex);
+    void openJoystick(int deviceIndex);
+    void closePad(SDL_JoystickID id);
+    void padButton(SDL_JoystickID id, bool fromController, bool down);
+    int slotOf(SDL_JoystickID id) const;
+    int freeSlot() const;
+
+    std::array<Pad, kPadSlots> pads_{};
+    int width_ = 0;
+    int height_ = 0;
+    SDL_FingerID primaryFinger_ = 0;
+    bool fingerDown_ = false;
+    bool devicesStarted_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/math/vec2.h"
+
+namespace engine {
+
+// An axis-aligned rectangle: (x, y) is the minimum corner.
+struct Rect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+
+    constexpr Rect() = default;
+    constexpr Rect(float xv, float yv, float w, float h) : x(xv), y(yv), width(w), height(h) {}
+    constexpr bool operator==(const Rect&) const = default;
+
+    constexpr float xMax() const { return x + width; }
+    constexpr float yMax() const { return y + height; }
+    constexpr Vec2 min() const { return {x, y}; }
+    constexpr Vec2 max() const { return {x + width, y + height}; }
+    constexpr Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    constexpr Vec2 size() const { return {width, height}; }
+    constexpr bool contains(Vec2 p) const {
+        return p.x >= x && p.x < xMax() && p.y >= y && p.y < yMax();
+    }
+    constexpr bool overlaps(const Rect& o) const {
+        return x < o.xMax() && o.x < xMax() && y < o.yMax() && o.y < yMax();
+    }
+    static constexpr Rect fromMinMax(Vec2 lo, Vec2 hi) {
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// The player's persistent key-value data (coins, best level, counters, theme choices), kept in
+// an SQLite file. Every write is committed before the call returns, so killing the process at
+// any moment loses nothing already written. Reads always go to the database: nothing is cached,
+// so a failed write can never look as if it happened.
+//
+// A key holds either an int or a string. Reading it as the other type gives the empty value:
+// getInt of a string is 0 and getString of an int is "" (no silent conversions, so a theme name
+// can never be mistaken for a coin count).
+//
+// Not thread-safe: use one store from one thread.
+class PrefStore {
+  public:
+    // Opens (creating if needed) the database at `path`, creating its parent folder. A file
+    // that is not a usable store of ours is moved aside to `<path>.corrupt-<N>` (never deleted)
+    // and a fresh store takes its place. If no store can be opened there at all, an error is
+    // logged and the store lives in memory for this run.
+    explicit PrefStore(std::string path);
+    static PrefStore inMemory();
+    ~PrefStore();
+
+    PrefStore(PrefStore&& other) noexcept;
+    PrefStore& operator=(PrefStore&& other) noexcept;
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // Absent key, or a key holding a string: 0. Does not allocate (safe in frames).
+    int getInt(std::string_view key) const;
+    // Absent key, or a key holding an int: "".
+    std::string getString(std::string_view key) const;
+    void setInt(std::string_view key, int value);
+    void setString(std::string_view key, std::string_view value);
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+    void deleteAll();
+
+    struct Entry {
+        std::string key;
+        bool isInt = false;
+        int intValue = 0;
+        std::string stringValue;
+    };
+    // Every stored key with its value, sorted by key (byte order).
+    std::vector<Entry> entries() const;
+
+    // The database file, or "" when the store lives in memory.
+    const std::string& path() const;
+
+  private:
+    struct Connection;
+
+    PrefStore(std::unique_ptr<Connection> connection, std::string path);
+
+    std::unique_ptr<Connection> connection_;
+    std::string path_;
+};
+
+}  // namespace engine

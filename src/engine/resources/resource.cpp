@@ -1,0 +1,7 @@
+#include "engine/resources/resource.h"
+
+namespace engine {
+
+Resource::~Resource() = default;
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include "engine/resources/resources.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/resources/file_text.h"
+#include "engine/resources/prefab.h"
+#include "engine/resources/resource_path.h"
+#include "engine/resources/text_asset.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+void refuse(std::string_view name) {
+    Log::error("Refused resource path outside the resources root: " + std::string(name));
+}
+
+bool isRegularFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+std::shared_ptr<Resource> loadTextAsset(const fs::path& file, const std::string& name) {
+    std::optional<std::string> text = readWholeFile(file);
+    if (!text) {
+        Log::error("Cannot read " + file.string());
+        return nullptr;
+    }
+    return std::make_shared<TextAsset>(name, file.extension().string(), std::move(*text));
+}
+
+}  // namespace
+
+Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {
+    registerLoader(".json", loadTextAsset);
+    registerLoader(".txt", loadTextAsset);
+    registerLoader(".prefab", &Prefab::loadFile);
+}
+
+void Resources::registerLoader(std::string extension, Loader loader) {
+    if (extension.empty() || !loader)
+        return;
+    if (extension.front() != '.')
+        extension.insert(extension.begin(), '.');
+    for (LoaderEntry& entry : loaders_) {
+        if (entry.extension == extension) {
+            entry.loader = std::move(loader);
+            return;
+        }
+    }
+    loaders_.push_back({std::move(extension), std::move(loader)});
+}
+
+bool Resources::knownExtension(const std::string& extension) const {
+    return std::any_of(loaders_.begin(), loaders_.end(),
+                       [&](const LoaderEntry& e) { return e.extension == extension; });
+}
+
+fs::path Resources::canonicalRoot() const {
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(root_, error);
+    return error ? root_ : resolved;
+}
+
+std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
+                                          std::string_view wanted, bool reportMissing) {
+    if (!isPlainResourceName(name)) {
+        refuse(name);
+        return nullptr;
+    }
+    std::shared_ptr<Resource> other;
+    if (!name.empty()) {
+        fs::path resolvedRoot;
+        for (const LoaderEntry& entry : loaders_) {
+            std::string relative = std::string(name) + entry.extension;
+            std::shared_ptr<Resource> resource;
+            if (auto cached = cache_.find(relative); cached != cache_.end()) {
+                resource = cached->second;
+            } else {
+                fs::path file = root_ / relative;
+                if (!isRegularFile(file))
+                    continue;
+                if (resolvedRoot.empty())
+                    resolvedRoot = canonicalRoot();
+                if (!resolvesInside(resolvedRoot, file)) {
+                    refuse(name);
+                    return nullptr;
+                }
+                resource = entry.loader(file, std::string(name));
+                if (!resource) {
+                    Log::error("Resource '" + std::string(name) + "' could not be loaded from " +
+                               relative);
+                    continue;
+                }
+                cache_.emplace(std::move(relative), resource);
+            }
+            if (test(*resource))
+                return resource;
+            if (!other)
+                other = std::move(resource);
+        }
+    }
+    if (!reportMissing)
+        return nullptr;
+    if (other)
+        Log::error("Resource '" + std::string(name) + "' is a " + other->typeName() + ", not a " +
+                   std::string(wanted));
+    else
+        Log::error("Resource not found: " + std::string(name));
+    return nullptr;
+}
+
+std::shared_ptr<Resource> Resources::loadAny(std::string_view name) {
+    return find(name, &isAnything, "Resource", true);
+}
+
+bool Resources::exists(std::string_view name) const {
+    if (!isPlainResourceName(name)) {
+        refuse(name);
+        return false;
+    }
+    if (name.empty())
+        return false;
+    for (const LoaderEntry& entry : loaders_) {
+        std::string relative = std::string(name) + entry.extension;
+        if (cache_.count(relative))
+            return true;
+        fs::path file = root_ / relative;
+        if (!isRegularFile(file))
+            continue;
+        if (!resolvesInside(canonicalRoot(), file)) {
+            refuse(name);
+            return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string Resources::readText(std::string_view name) {
+    std::shared_ptr<TextAsset> asset = load<TextAsset>(name);
+    return asset ? asset->text() : std::string();
+}
+
+std::vector<std::string> Resources::namesIn(std::string_view folder) const {
+    while (!folder.empty() && folder.back() == '/')
+        folder.remove_suffix(1);
+    std::vector<std::string> names;
+    if (!isPlainResourceName(folder)) {
+        refuse(folder);
+        return names;
+    }
+    fs::path dir = folder.empty() ? root_ : root_ / std::string(folder);
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) {
+        Log::error("Resource folder not found: " + std::string(folder));
+        return names;
+    }
+    if (!resolvesInside(canonicalRoot(), dir)) {
+        refuse(folder);
+        return names;
+    }
+    // Symlinked folders are not followed: they could lead out of the root or round in a loop.
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, error);
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const fs::path& path = it->path();
+        std::string extension = path.extension().string();
+        std::error_code entryError;
+        if (!knownExtension(extension) || !it->is_regular_file(entryError))
+            continue;
+        std::string relative = path.lexically_relative(dir).generic_string();
+        relative.resize(relative.size() - extension.size());
+        names.push_back(folder.empty() ? relative : std::string(folder) + "/" + relative);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/resources/resource.h"
+
+namespace engine {
+
+// The game's read-only data under one root folder. Resources are named by their path relative
+// to the root, with '/' and without extension ("Settings/Themes/Desert" is
+// Settings/Themes/Desert.json); the file's extension picks the loader. Loaded resources are
+// kept, so the same name and type always give the same object. Nothing outside the root can be
+// reached: names with "..", absolute names, backslashes, NULs and symlinks that lead out are
+// refused.
+class Resources {
+  public:
+    // Builds a resource from its file; returns nullptr (after logging why) when it cannot.
+    using Loader = std::function<std::shared_ptr<Resource>(const std::filesystem::path& file,
+                                                           const std::string& name)>;
+
+    // Knows .json and .txt (TextAsset) and .prefab (Prefab) from the start.
+    explicit Resources(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // Adds or replaces the loader for files ending in `extension` ("png" or ".png").
+    void registerLoader(std::string extension, Loader loader);
+
+    // The resource of type T with that name; nullptr and an error line when there is none or
+    // when the files of that name hold other types.
+    template <ResourceType T>
+    std::shared_ptr<T> load(std::string_view name) {
+        return std::static_pointer_cast<T>(find(name, &isA<T>, T::kTypeName, true));
+    }
+    // The resource of that name, of whatever type its first file (in loader order) gives.
+    std::shared_ptr<Resource> loadAny(std::string_view name);
+
+    // Every resource of type T in the folder and below ("" is the whole root), ordered by name
+    // (byte order); files of other types are skipped. Finding the type means loading the file,
+    // so keep folders of one kind.
+    template <ResourceType T>
+    std::vector<std::shared_ptr<T>> loadAll(std::string_view folder) {
+        std::vector<std::shared_ptr<T>> out;
+        for (const std::string& name : namesIn(folder))
+            if (auto found = find(name, &isA<T>, T::kTypeName, false))
+                out.push_back(std::static_pointer_cast<T>(std::move(found)));
+        return out;
+    }
+
+    // True when a file of that name with a known extension is there (nothing is loaded).
+    bool exists(std::string_view name) const;
+    // The text of the TextAsset of that name; empty and an error line when there is none.
+    std::string readText(std::string_view name);
+
+  private:
+    using TypeTest = bool (*)(const Resource&);
+    template <class T>
+    static bool isA(const Resource& r) {
+        return dynamic_cast<const T*>(&r) != nullptr;
+    }
+    static bool isAnything(const Resource&) { return true; }
+
+    struct LoaderEntry {
+        std::string extension;
+        Loader loader;
+    };
+
+    // The first resource of that name passing `test`. Missing and mistyped resources are only
+    // reported when asked; refused paths and failed loads always are.
+    std::shared_ptr<Resource> find(std::string_view name, TypeTest test, std::string_view wanted,
+                                   bool reportMissing);
+    // Resource names of the files with a known extension in the folder and below, sorted.
+    std::vector<std::string> namesIn(std::string_view folder) const;
+    bool knownExtension(const std::string& extension) const;
+    std::filesystem::path canonicalRoot() const;
+
+    std::filesystem::path root_;
+    std::vector<LoaderEntry> loaders_;
+    // Keyed by the file's relative name with extension.
+    std::unordered_map<std::string, std::shared_ptr<Resource>> cache_;
+};
+
+}  // namespace engine

@@ -1,0 +1,202 @@
+// Runs the built game binary headless, the way outside tools do, and checks what it writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class AppRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vantry-app-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    RunResult run(const std::string& args) const {
+        std::string command = quote(VANTRY_GAME_BINARY) + " " + args + " 2>&1";
+        RunResult result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return result;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.output.append(buffer, n);
+        int raw = pclose(pipe);
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return result;
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string dataArgs() const { return "--headless --data-dir " + quote(path("data")); }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+    nlohmann::json report(const std::string& name) const {
+        return nlohmann::json::parse(readFile(dir_ / name), nullptr, false);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(AppRun, ReportHoldsFrameTimePrefsAndNoErrors) {
+    RunResult r =
+        run(dataArgs() +
+            " --frames 30 --pref CoinsCount=25 --pref Theme=Desert --pref Neg=-3 --report " +
+            quote(path("r.json")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    nlohmann::json j = report("r.json");
+    ASSERT_TRUE(j.is_object()) << readFile(dir_ / "r.json");
+    EXPECT_EQ(j["frame"], 30);
+    EXPECT_NEAR(j["time"].get<double>(), 0.5, 1e-4);
+    EXPECT_EQ(j["prefs"]["CoinsCount"], 25);
+    EXPECT_EQ(j["prefs"]["Neg"], -3);
+    EXPECT_EQ(j["prefs"]["Theme"], "Desert");
+    EXPECT_TRUE(j["log"]["errors"].empty()) << j.dump();
+}
+
+TEST_F(AppRun, PrefsPersistAcrossRuns) {
+    ASSERT_EQ(run(dataArgs() + " --frames 1 --pref BestLevel=7").status, 0);
+    RunResult r = run(dataArgs() + " --frames 1 --report " + quote(path("r.json")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(report("r.json")["prefs"]["BestLevel"], 7);
+}
+
+TEST_F(AppRun, ScriptReportsQuitsAndLogsTriggers) {
+    write("s.txt",
+          "# a comment\n"
+          "0 pointer 100 200\n"
+          "2 press\n"
+          "3 release   # trailing comment\n"
+          "5 trigger Debug.LogError boom\n"
+          "10 report " +
+              path("mid.json") +
+              "\n"
+              "20 quit\n");
+    RunResult r = run(dataArgs() + " --frames 100 --play-input " + quote(path("s.txt")) +
+                      " --report " + quote(path("end.json")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    nlohmann::json mid = report("mid.json");
+    nlohmann::json end = report("end.json");
+    EXPECT_EQ(mid["frame"], 10);
+    EXPECT_EQ(end["frame"], 20);
+    ASSERT_EQ(end["log"]["errors"].size(), 1u) << end.dump();
+    EXPECT_EQ(end["log"]["errors"][0], "boom");
+}
+
+TEST_F(AppRun, SameInputsGiveByteIdenticalReports) {
+    write("s.txt", "1 press\n4 release\n7 trigger Debug.LogError x\n");
+    std::string args =
+        dataArgs() + " --frames 40 --seed 9 --size 320x200 --play-input " + quote(path("s.txt"));
+    ASSERT_EQ(run(args + " --report " + quote(path("a.json"))).status, 0);
+    fs::remove_all(dir_ / "data");
+    ASSERT_EQ(run(args + " --report " + quote(path("b.json"))).status, 0);
+    EXPECT_EQ(readFile(dir_ / "a.json"), readFile(dir_ / "b.json"));
+}
+
+TEST_F(AppRun, RecordedRunReplaysToTheSameReport) {
+    write("s.txt",
+          "0 pointer 10.5 20.25\n3 press\n3 pointer 12 22\n6 release\n8 key A down\n9 key A up\n"
+          "12 trigger Debug.LogError again\n");
+    std::string common = " --frames 30 --seed 3";
+    ASSERT_EQ(
+        run(dataArgs() + common + " --play-input " + quote(path("s.txt")) + " --record-input " +
+            quote(path("rec.txt")) + " --report " + quote(path("a.json")))
+            .status,
+        0);
+    fs::remove_all(dir_ / "data");
+    RunResult r = run(dataArgs() + common + " --play-input " + quote(path("rec.txt")) +
+                      " --report " + quote(path("b.json")));
+    ASSERT_EQ(r.status, 0) << r.output << readFile(dir_ / "rec.txt");
+    EXPECT_EQ(readFile(dir_ / "a.json"), readFile(dir_ / "b.json"));
+}
+
+TEST_F(AppRun, BadScriptsAndArgumentsFailBeforeTheFirstFrame) {
+    struct Case {
+        const char* script;
+        const char* expected;
+    } cases[] = {
+        {"0 press\n1 jump\n", ":2"},
+        {"0 pointer 1\n", ":1"},
+        {"5 press\n2 release\n", ":2"},
+        {"0 key Space down\n", ":1"},
+        {"0 relay NoSuchMenu.BtnNothing\n", "NoSuchMenu.BtnNothing"},
+    };
+    for (const Case& c : cases) {
+        write("bad.txt", c.script);
+        RunResult r = run(dataArgs() + " --frames 5 --play-input " + quote(path("bad.txt")) +
+                          " --report " + quote(path("never.json")));
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.script << r.output;
+        EXPECT_FALSE(fs::exists(dir_ / "never.json")) << c.script;
+    }
+    for (const char* args : {"--frames", "--frames x", "--size 12", "--bogus", "stray"}) {
+        RunResult r = run(dataArgs() + " " + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.output.find("sage"), std::string::npos) << args << r.output;
+    }
+}
+
+TEST_F(AppRun, ScreenshotAndStatsFiles) {
+    RunResult r = run(dataArgs() + " --frames 12 --size 320x240 --screenshot " +
+                      quote(path("shot.png")) + " --stats " + quote(path("stats.json")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string png = readFile(dir_ / "shot.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](std::size_t at) {
+        return (unsigned char)png[at] << 24 | (unsigned char)png[at + 1] << 16 |
+               (unsigned char)png[at + 2] << 8 | (unsigned char)png[at + 3];
+    };
+    EXPECT_EQ(be32(16), 320u);
+    EXPECT_EQ(be32(20), 240u);
+    nlohmann::json stats = nlohmann::json::parse(readFile(dir_ / "stats.json"), nullptr, false);
+    ASSERT_TRUE(stats.is_object());
+    EXPECT_EQ(stats["frames"], 12);
+    for (const char* key : {"update_ms", "draw_ms"})
+        for (const char* field : {"median", "p99", "max"})
+            EXPECT_TRUE(stats[key][field].is_number()) << key << field;
+    EXPECT_TRUE(stats["allocations_per_frame"]["median"].is_number());
+    EXPECT_TRUE(stats["allocations_per_frame"]["max"].is_number());
+    EXPECT_GT(stats["peak_rss_mb"].get<double>(), 0.0);
+}
+
+TEST_F(AppRun, HelpAndVersion) {
+    RunResult help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--play-input"), std::string::npos);
+    RunResult version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_NE(version.output.find("vantry-golf"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+#include "engine/app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Options;
+using engine::ParseResult;
+using Args = std::vector<std::string>;
+
+ParseResult parse(const Args& args) {
+    std::vector<const char*> argv = {"vantry-golf"};
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    return engine::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string joined(const Args& args) {
+    std::string s;
+    for (const std::string& a : args)
+        s += (s.empty() ? "" : " ") + a;
+    return s;
+}
+
+TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
+    ParseResult r = parse({});
+    ASSERT_TRUE(r.options.has_value()) << r.error;
+    const Options& o = *r.options;
+    EXPECT_TRUE(r.error.empty());
+    EXPECT_FALSE(o.headless || o.fullscreen || o.devLog || o.help || o.version);
+    EXPECT_FALSE(o.fixedDt || o.frames || o.seed || o.dataDir || o.playInput || o.recordInput ||
+                 o.report || o.screenshot || o.stats);
+    EXPECT_EQ(o.width, 960);
+    EXPECT_EQ(o.height, 640);
+    EXPECT_TRUE(o.prefs.empty());
+}
+
+struct GoodCase {
+    Args args;
+    std::function<bool(const Options&)> holds;
+};
+
+TEST(CommandLineTest, EachOptionInBothForms) {
+    const std::vector<GoodCase> cases = {
+        {{"--headless"}, [](const Options& o) { return o.headless; }},
+        {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }},
+        {{"--dev-log"}, [](const Options& o) { return o.devLog; }},
+        {{"--help"}, [](const Options& o) { return o.help; }},
+        {{"--version"}, [](const Options& o) { return o.version; }},
+        {{"--fixed-dt", "0.02"}, [](const Options& o) { return o.fixedDt == 0.02; }},
+        {{"--fixed-dt=1e-3"}, [](const Options& o) { return o.fixedDt == 0.001; }},
+        {{"--fixed-dt", ".5"}, [](const Options& o) { return o.fixedDt == 0.5; }},
+        {{"--frames", "0"}, [](const Options& o) { return o.frames == 0u; }},
+        {{"--frames=600"}, [](const Options& o) { return o.frames == 600u; }},
+        {{"--seed", "18446744073709551615"},
+         [](const Options& o) { return o.seed == std::numeric_limits<std::uint64_t>::max(); }},
+        {{"--seed=0"}, [](const Options& o) { return o.seed == 0u; }},
+        {{"--size", "1280x720"},
+         [](const Options& o) { return o.width == 1280 && o.height == 720; }},
+        {{"--size=1x16384"}, [](const Options& o) { return o.width == 1 && o.height == 16384; }},
+        {{"--data-dir", "/tmp/some dir"},
+         [](const Options& o) { return o.dataDir == "/tmp/some dir"; }},
+        {{"--data-dir=rel/dir"}, [](const Options& o) { return o.dataDir == "rel/dir"; }},
+        {{"--play-input", "in.txt"}, [](const Options& o) { return o.playInput == "in.txt"; }},
+        {{"--record-input=out.txt"}, [](const Options& o) { return o.recordInput == "out.txt"; }},
+        {{"--report", "r.json"}, [](const Options& o) { return o.report == "r.json"; }},
+        {{"--screenshot=s.png"}, [](const Options& o) { return o.screenshot == "s.png"; }},
+        {{"--stats", "st.json"}, [](const Options& o) { return o.stats == "st.json"; }},
+        // A value may itself start with '-' when it is not an option.
+        {{"--data-dir", "-odd"}, [](const Options& o) { return o.dataDir == "-odd"; }},
+        // Re-recording a script is allowed.
+        {{"--play-input", "a.txt", "--record-input", "b.txt"},
+         [](const Options& o) { return o.playInput == "a.txt" && o.recordInput == "b.txt"; }},
+        // Switches may repeat harmlessly.
+        {{"--headless", "--headless"}, [](const Options& o) { return o.headless; }},
+        {{"--pref", "Volume=3", "--pref=Name=a=b", "--pref", "Empty=", "--pref", "Volume=4"},
+         [](const Options& o) {
+             using P = std::pair<std::string, std::string>;
+             return o.prefs ==
+                    std::vector<P>{
+                        {"Volume", "3"}, {"Name", "a=b"}, {"Empty", ""}, {"Volume", "4"}};
+         }},
+    };
+    for (const GoodCase& c : cases) {
+        ParseResult r = parse(c.args);
+        ASSERT_TRUE(r.options.has_value()) << joined(c.args) << ": " << r.error;
+        EXPECT_TRUE(c.holds(*r.options)) << joined(c.args);
+    }
+}
+
+struct BadCase {
+    Args args;
+    std::string errorPart;  // the error must name this
+};
+
+TEST(CommandLineTest, BadArgumentsAreRejectedWithTheProblemNamed) {
+    const std::vector<BadCase> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--bogus=1"}, "unknown option '--bogus'"},
+        {{"-h"}, "unknown option '-h'"},
+        {{"--"}, "unknown option '--'"},
+        {{"level1"}, "unexpected argument 'level1'"},
+        {{"--headless", "stray"}, "unexpected argument 'stray'"},
+        {{"--frames"}, "missing value for --frames"},
+        {{"--report", "--headless"}, "missing value for --report"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--fixed-dt", "0"}, "--fixed-dt"},
+        {{"--fixed-dt", "-0.1"}, "--fixed-dt"},
+        {{"--fixed-dt", "abc"}, "'abc'"},
+        {{"--fixed-dt", "inf"}, "'inf'"},
+        {{"--fixed-dt", "nan"}, "'nan'"},
+        {{"--fixed-dt", "1e999"}, "'1e999'"},
+        {{"--fixed-dt", "0.1s"}, "'0.1s'"},
+        {{"--fixed-dt="}, "--fixed-dt"},
+        {{"--frames", "-1"}, "--frames: '-1'"},
+        {{"--frames", "1.5"}, "'1.5'"},
+        {{"--frames", "+3"}, "'+3'"},
+        {{"--frames", " 3"}, "' 3'"},
+        {{"--frames", "18446744073709551616"}, "'18446744073709551616'"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        {{"--seed", "0x10"}, "'0x10'"},
+        {{"--size", "0x640"}, "--size: '0x640'"},
+        {{"--size", "960x"}, "'960x'"},
+        {{"--size", "960"}, "'960'"},
+        {{"--size", "960*640"}, "'960*640'"},
+        {{"--size", "16385x100"}, "'16385x100'"},
+        {{"--size", "-960x640"}, "'-960x640'"},
+        {{"--size", "960x640x2"}, "'960x640x2'"},
+        {{"--pref", "=3"}, "--pref: '=3'"},
+        {{"--pref", "NoEquals"}, "'NoEquals'"},
+        {{"--report="}, "--report"},
+        {{"--frames", "1", "--frames", "2"}, "--frames given twice"},
+        {{"--seed=1", "--seed", "1"}, "--seed given twice"},
+        {{"--size", "10x10", "--size=20x20"}, "--size given twice"},
+        {{"--stats", "a", "--stats", "b"}, "--stats given twice"},
+        {{"--play-input", "a", "--play-input=a"}, "--play-input given twice"},
+    };
+    for (const BadCase& c : cases) {
+        ParseResult r = parse(c.args);
+        EXPECT_FALSE(r.options.has_value()) << joined(c.args);
+        EXPECT_NE(r.error.find(c.errorPart), std::string::npos)
+            << joined(c.args) << ": got '" << r.error << "', expected it to contain '"
+            << c.errorPart << "'";
+    }
+}
+
+// Every option the parser takes, with a value that suits it.
+const std::vector<Args> kEveryOption = {
+    {"--headless"},    {"--fixed-dt", "0.1"}, {"--frames", "1"},
+    {"--seed", "1"},   {"--size", "10x10"},   {"--data-dir", "d"},
+    {"--pref", "K=V"}, {"--play-input", "f"}, {"--record-input", "f"},
+    {"--report", "f"}, {"--screenshot", "f"}, {"--stats", "f"},
+    {"--fullscreen"},  {"--dev-log"},         {"--help"},
+    {"--version"},
+};
+
+TEST(CommandLineTest, HelpAndUsageDescribeExactlyTheOptionsParsed) {
+    const std::string help = engine::helpText();
+    const std::string usage = engine::usageLine();
+    EXPECT_EQ(usage.find('\n'), std::string::npos);
+    EXPECT_EQ(help.rfind(usage, 0), 0u);
+
+    std::vector<std::string> documented;  // option lines of the help: "  --name [VALUE]"
+    std::istringstream lines(help);
+    std::string line, previous;
+    bool describedPrevious = true;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  --", 0) == 0) {
+            EXPECT_TRUE(describedPrevious) << previous << " has no description";
+            std::string name = line.substr(2, line.find(' ', 2) - 2);
+            documented.push_back(name);
+            describedPrevious = false;
+            previous = name;
+        } else if (line.rfind("      ", 0) == 0 && line.size() > 6) {
+            describedPrevious = true;
+        }
+    }
+    EXPECT_TRUE(describedPrevious) << previous << " has no description";
+
+    ASSERT_EQ(documented.size(), kEveryOption.size());
+    for (const Args& args : kEveryOption) {
+        ParseResult r = parse(args);
+        EXPECT_TRUE(r.options.has_value()) << joined(args) << ": " << r.error;
+        EXPECT_NE(std::find(documented.begin(), documented.end(), args[0]), documented.end())
+            << args[0] << " is not documented in the help";
+        EXPECT_NE(usage.find("[" + args[0]), std::string::npos) << args[0] << " not in usage";
+    }
+}
+
+TEST(CommandLineTest, IntegerLiteralsFitInt) {
+    struct Case {
+        const char* text;
+        bool integer;
+        int value;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"-0", true, 0},
+        {"42", true, 42},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, std::numeric_limits<int>::min()},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"+1", false, 0},
+        {" 1", false, 0},
+        {"1 ", false, 0},
+        {"1.0", false, 0},
+        {"1e3", false, 0},
+        {"0x10", false, 0},
+        {"--1", false, 0},
+        {"abc", false, 0},
+    };
+    for (const Case& c : cases) {
+        int out = 12345;
+        EXPECT_EQ(engine::isIntegerLiteral(c.text, out), c.integer) << "'" << c.text << "'";
+        EXPECT_EQ(out, c.integer ? c.value : 12345) << "'" << c.text << "'";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,574 @@
+#include "engine/prefs/pref_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "alloc/alloc_counter.h"
+#include "engine/core/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::PrefStore;
+
+using Bytes = std::vector<char>;
+
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes randomBytes(std::size_t count, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes bytes(count);
+    for (char& b : bytes)
+        b = static_cast<char>(rng() & 0xff);
+    return bytes;
+}
+
+// Runs SQL on the file through a connection of our own, bypassing the store.
+void execRaw(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    std::string text = message != nullptr ? message : "";
+    sqlite3_free(message);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << text;
+}
+
+class PrefStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pref_store_test.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        Log::setEcho(false);
+        Log::clear();
+    }
+    void TearDown() override {
+        Log::setEcho(true);
+        Log::clear();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string file(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+
+    std::string dir_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+TEST_F(PrefStoreTest, ValuesSurviveReopenInACreatedFolder) {
+    const std::string path = file("nested/deeper/prefs.db");
+    {
+        PrefStore opened(path);
+        PrefStore store = std::move(opened);  // the moved-to store keeps the same connection
+        EXPECT_EQ(store.path(), path);
+        store.setInt("CoinsCount", 1250);
+        store.setInt("Lowest", INT_MIN);
+        store.setInt("Highest", INT_MAX);
+        store.setInt("Zero", 0);
+        store.setString("Theme", "Dunes");
+        store.setString("Name", "M\xc3\xbcnze \xe2\x9b\xb3");
+        store.setString("Blank", "");
+    }
+    ASSERT_TRUE(fs::is_regular_file(path));
+
+    PrefStore store(path);
+    EXPECT_EQ(store.path(), path);
+    EXPECT_EQ(store.getInt("CoinsCount"), 1250);
+    EXPECT_EQ(store.getInt("Lowest"), INT_MIN);
+    EXPECT_EQ(store.getInt("Highest"), INT_MAX);
+    EXPECT_EQ(store.getString("Theme"), "Dunes");
+    EXPECT_EQ(store.getString("Name"), "M\xc3\xbcnze \xe2\x9b\xb3");
+
+    std::vector<PrefStore::Entry> entries = store.entries();
+    ASSERT_EQ(entries.size(), 7u);
+    const std::vector<std::string> sortedKeys = {"Blank", "CoinsCount", "Highest", "Lowest",
+                                                 "Name",  "Theme",      "Zero"};
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].key, sortedKeys[i]);
+    EXPECT_FALSE(entries[0].isInt);
+    EXPECT_EQ(entries[0].stringValue, "");
+    EXPECT_TRUE(entries[1].isInt);
+    EXPECT_EQ(entries[1].intValue, 1250);
+    EXPECT_FALSE(entries[5].isInt);
+    EXPECT_EQ(entries[5].stringValue, "Dunes");
+    EXPECT_TRUE(entries[6].isInt);
+    EXPECT_EQ(entries[6].intValue, 0);
+    EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
+}
+
+TEST_F(PrefStoreTest, AbsentAndEmptyAreDistinct) {
+    const std::string path = file("prefs.db");
+    {
+        PrefStore store(path);
+        EXPECT_EQ(store.getInt("Missing"), 0);
+        EXPECT_EQ(store.getString("Missing"), "");
+        EXPECT_FALSE(store.hasKey("Missing"));
+        store.deleteKey("Missing");  // deleting nothing is not an error
+
+        // A stored zero or empty string is a present key, even from a null string_view.
+        store.setInt("Zero", 0);
+        store.setString("Empty", std::string_view{});
+        EXPECT_TRUE(store.hasKey("Zero"));
+        EXPECT_TRUE(store.hasKey("Empty"));
+        EXPECT_EQ(store.getString("Empty"), "");
+
+        store.setInt("Gone", 3);
+        store.deleteKey("Gone");
+        EXPECT_FALSE(store.hasKey("Gone"));
+        EXPECT_EQ(store.getInt("Gone"), 0);
+    }
+    {
+        PrefStore store(path);
+        EXPECT_TRUE(store.hasKey("Zero"));
+        EXPECT_TRUE(store.hasKey("Empty"));
+        EXPECT_FALSE(store.hasKey("Gone"));
+        store.deleteAll();
+        EXPECT_TRUE(store.entries().empty());
+    }
+    PrefStore store(path);
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_FALSE(store.hasKey("Zero"));
+    EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
+}
+
+TEST_F(PrefStoreTest, OverwritingChangesTheType) {
+    const std::string path = file("prefs.db");
+    {
+        PrefStore store(path);
+        store.setInt("Slot", 42);
+        store.setString("Slot", "Forest");
+        EXPECT_EQ(store.getString("Slot"), "Forest");
+        EXPECT_EQ(store.getInt("Slot"), 0);  // a string never reads as a number
+        ASSERT_EQ(store.entries().size(), 1u);
+        EXPECT_FALSE(store.entries()[0].isInt);
+
+        store.setInt("Slot", 7);
+        EXPECT_EQ(store.getInt("Slot"), 7);
+        EXPECT_EQ(store.getString("Slot"), "");  // and a number never reads as text
+
+        // Text that looks like a number stays text.
+        store.setString("Digits", "123");
+        EXPECT_EQ(store.getInt("Digits"), 0);
+        EXPECT_EQ(store.getString("Digits"), "123");
+    }
+    PrefStore store(path);
+    EXPECT_EQ(store.getInt("Slot"), 7);
+    EXPECT_EQ(store.getString("Slot"), "");
+    EXPECT_EQ(store.getString("Digits"), "123");
+    std::vector<PrefStore::Entry> entries = store.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, "Digits");
+    EXPECT_FALSE(entries[0].isInt);
+    EXPECT_EQ(entries[1].key, "Slot");
+    EXPECT_TRUE(entries[1].isInt);
+    EXPECT_EQ(entries[1].intValue, 7);
+}
+
+TEST_F(PrefStoreTest, SqlMetacharactersAreStoredVerbatim) {
+    const std::vector<std::string> texts = {
+        "'); DROP TABLE prefs;--",
+        "\"; DELETE FROM prefs; --",
+        "' OR '1'='1",
+        "%",
+        "_",
+        "?1",
+        ":key",
+        "back\\slash",
+        "line\nbreak\ttab",
+        " leading and trailing ",
+    };
+    const std::string path = file("prefs.db");
+    {
+        PrefStore store(path);
+        store.setInt("CoinsCount", 99);
+        for (const std::string& text : texts)
+            store.setString(text, text + "|value");
+        // LIKE wildcards as keys must not match other keys.
+        store.deleteKey("%");
+        store.setString("%", "%|value");
+    }
+    PrefStore store(path);
+    EXPECT_EQ(store.getInt("CoinsCount"), 99);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_TRUE(store.hasKey(text));
+        EXPECT_EQ(store.getString(text), text + "|value");
+    }
+    std::vector<PrefStore::Entry> entries = store.entries();
+    ASSERT_EQ(entries.size(), texts.size() + 1);
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        EXPECT_LT(entries[i - 1].key, entries[i].key);
+    EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
+}
+
+TEST_F(PrefStoreTest, GetIntDoesNotAllocate) {
+    PrefStore store(file("prefs.db"));
+    const std::string key = "BestLevelReachedInTheCampaign";  // longer than any short-string buffer
+    store.setInt(key, 12);
+    int sum = 0;
+    std::uint64_t before = engine::allocationCount();
+    for (int i = 0; i < 1000; ++i) {
+        sum += store.getInt(key);
+        sum += store.getInt("MissingKeyThatIsAlsoQuiteLong");
+        sum += store.hasKey(key) ? 1 : 0;
+    }
+    EXPECT_EQ(engine::allocationCount(), before);
+    EXPECT_EQ(sum, 13000);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Durability
+
+std::string stepKey(int i) {
+    return "Step" + std::to_string(i);
+}
+
+// Writes CoinsCount = i and Step<i> = i for increasing i, reporting each i through `out` once
+// both writes read back, until killed.
+[[noreturn]] void runWriter(const std::string& path, int first, int out) {
+    PrefStore store(path);
+    if (store.path() != path)
+        _exit(2);
+    for (int i = first; i < first + 1000000; ++i) {
+        store.setInt("CoinsCount", i);
+        store.setInt(stepKey(i), i);
+        if (store.getInt("CoinsCount") != i || store.getInt(stepKey(i)) != i)
+            _exit(3);
+        if (write(out, &i, sizeof i) != static_cast<ssize_t>(sizeof i))
+            _exit(4);
+    }
+    _exit(0);
+}
+
+TEST_F(PrefStoreTest, KilledWriterLosesNothingItCommitted) {
+    const std::string path = file("prefs.db");
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::vector<int> reported;
+    std::set<int> unreportedButPossible;
+
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int first = 1;
+        {
+            PrefStore store(path);
+            first = store.getInt("CoinsCount") + 1;
+        }
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            runWriter(path, first, fds[1]);
+        }
+        close(fds[1]);
+
+        // Let the writer get well under way, then kill it at an unpredictable point mid-write.
+        const std::size_t target = std::uniform_int_distribution<std::size_t>(100, 1500)(rng);
+        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<>(0, 400)(rng));
+        std::size_t received = 0;
+        int value = 0;
+        while (received < target && read(fds[0], &value, sizeof value) == sizeof value) {
+            reported.push_back(value);
+            ++received;
+        }
+        std::this_thread::sleep_for(delay);
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "writer stopped on its own after " << received << " writes, status " << status;
+        // What was reported before the kill was committed too.
+        while (read(fds[0], &value, sizeof value) == sizeof value)
+            reported.push_back(value);
+        close(fds[0]);
+        ASSERT_GE(received, target);
+
+        PrefStore store(path);
+        EXPECT_EQ(store.path(), path);
+        EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
+        const int last = reported.back();
+        const int coins = store.getInt("CoinsCount");
+        // The writer may have committed one more value than it managed to report.
+        EXPECT_TRUE(coins == last || coins == last + 1) << coins << " after reporting " << last;
+        std::size_t missing = 0;
+        for (int i : reported)
+            if (store.getInt(stepKey(i)) != i)
+                ++missing;
+        EXPECT_EQ(missing, 0u);
+        // Besides the reported steps, only the one each writer committed without reporting it.
+        unreportedButPossible.insert(last + 1);
+        const std::set<int> reportedSteps(reported.begin(), reported.end());
+        for (const PrefStore::Entry& entry : store.entries()) {
+            if (entry.key == "CoinsCount")
+                continue;
+            ASSERT_TRUE(entry.isInt) << entry.key;
+            EXPECT_EQ(entry.key, stepKey(entry.intValue));
+            EXPECT_TRUE(reportedSteps.count(entry.intValue) == 1 ||
+                        unreportedButPossible.count(entry.intValue) == 1)
+                << entry.key;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recovery
+
+void writeStoreWithManyKeys(const std::string& path) {
+    PrefStore store(path);
+    for (int i = 0; i < 200; ++i)
+        store.setString(stepKey(i), std::string(300, 'a' + i % 26));
+}
+
+struct CorruptCase {
+    const char* name;
+    void (*make)(const std::string& path);
+    int asidesAlreadyThere;
+};
+
+const CorruptCase kCorruptCases[] = {
+    {"RandomBytes", [](const std::string& path) { writeBytes(path, randomBytes(8192, 7)); }, 0},
+    {"RandomBytesWithEarlierAsides",
+     [](const std::string& path) { writeBytes(path, randomBytes(3000, 8)); }, 2},
+    {"TruncatedStore",
+     [](const std::string& path) {
+         writeStoreWithManyKeys(path);
+         Bytes bytes = readBytes(path);
+         bytes.resize(bytes.size() / 2);
+         writeBytes(path, bytes);
+     },
+     0},
+    {"OverwrittenPage",
+     [](const std::string& path) {
+         writeStoreWithManyKeys(path);
+         Bytes bytes = readBytes(path);
+         Bytes noise = randomBytes(4096, 9);
+         std::copy(noise.begin(), noise.end(), bytes.begin() + 4096);
+         writeBytes(path, bytes);
+     },
+     0},
+    {"ForeignDatabase",
+     [](const std::string& path) {
+         execRaw(path,
+                 "CREATE TABLE scores(name TEXT, points INTEGER);"
+                 "INSERT INTO scores VALUES ('ann', 10);");
+     },
+     0},
+    {"UnknownSchemaVersion",
+     [](const std::string& path) {
+         {
+             PrefStore store(path);
+             store.setInt("CoinsCount", 5);
+         }
+         execRaw(path, "PRAGMA user_version = 7;");
+     },
+     0},
+    {"ForeignTableNamedPrefs",
+     [](const std::string& path) {
+         execRaw(path, "CREATE TABLE prefs(name TEXT, data BLOB); PRAGMA user_version = 1;");
+     },
+     0},
+};
+
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PrefStoreRecoveryTest : public PrefStoreTest,
+                              public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(PrefStoreRecoveryTest, UnusableFileIsMovedAsideAndReplaced) {
+    const CorruptCase& c = GetParam();
+    const std::string path = file("prefs.db");
+    c.make(path);
+    ASSERT_TRUE(fs::is_regular_file(path));
+    for (int n = 1; n <= c.asidesAlreadyThere; ++n)
+        writeBytes(path + ".corrupt-" + std::to_string(n), Bytes{'o', 'l', 'd'});
+    const Bytes original = readBytes(path);
+    Log::clear();
+
+    const std::string aside = path + ".corrupt-" + std::to_string(c.asidesAlreadyThere + 1);
+    {
+        PrefStore store(path);
+        EXPECT_EQ(store.path(), path);
+        EXPECT_TRUE(store.entries().empty());
+        store.setInt("CoinsCount", 31);
+    }
+    EXPECT_TRUE(Log::contains(path));
+    EXPECT_TRUE(Log::contains(aside));
+    ASSERT_TRUE(fs::is_regular_file(aside));
+    EXPECT_TRUE(readBytes(aside) == original) << "the aside file lost its original bytes";
+    for (int n = 1; n <= c.asidesAlreadyThere; ++n)
+        EXPECT_EQ(readBytes(path + ".corrupt-" + std::to_string(n)), (Bytes{'o', 'l', 'd'}));
+
+    // The fresh store is a real file: it keeps its value and reopens without complaint.
+    Log::clear();
+    PrefStore reopened(path);
+    EXPECT_EQ(reopened.getInt("CoinsCount"), 31);
+    EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefStoreCorruptFiles, PrefStoreRecoveryTest,
+                         ::testing::ValuesIn(kCorruptCases),
+                         [](const ::testing::TestParamInfo<CorruptCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(PrefStoreTest, WriteAheadLogMovesAsideWithItsDatabase) {
+    // Snapshot a store while its write-ahead log still holds a commit, as a crash would leave
+    // it, and damage the main file.
+    const std::string live = file("live.db");
+    const std::string path = file("copy/prefs.db");
+    fs::create_directories(fs::path(path).parent_path());
+    writeStoreWithManyKeys(live);
+    Bytes main;
+    Bytes wal;
+    {
+        PrefStore store(live);
+        store.setInt("CoinsCount", 12);
+        main = readBytes(live);
+        wal = readBytes(live + "-wal");
+    }
+    ASSERT_FALSE(wal.empty());
+    main.resize(main.size() / 2);
+    writeBytes(path, main);
+    writeBytes(path + "-wal", wal);
+    Log::clear();
+
+    PrefStore store(path);
+    EXPECT_EQ(store.path(), path);
+    EXPECT_TRUE(Log::contains(path + ".corrupt-1")) << ::testing::PrintToString(Log::errors());
+    // Both files keep their bytes: the log was not folded into the damaged file on the way out.
+    EXPECT_TRUE(readBytes(path + ".corrupt-1") == main);
+    EXPECT_TRUE(readBytes(path + ".corrupt-1-wal") == wal);
+    // A log left beside the fresh file would be replayed into it.
+    EXPECT_TRUE(store.entries().empty());
+    store.setInt("CoinsCount", 4);
+    EXPECT_EQ(store.getInt("CoinsCount"), 4);
+}
+
+struct UnopenableCase {
+    const char* name;
+    // Prepares the folder and returns the store path that cannot hold a database.
+    std::string (*make)(const std::string& dir);
+};
+
+const UnopenableCase kUnopenableCases[] = {
+    {"DirectoryInPlaceOfTheFile",
+     [](const std::string& dir) {
+         std::string path = dir + "/prefs.db";
+         fs::create_directories(path + "/inside");
+         return path;
+     }},
+    {"FileInPlaceOfTheFolder",
+     [](const std::string& dir) {
+         writeBytes(dir + "/data", Bytes{'x'});
+         return dir + "/data/prefs.db";
+     }},
+};
+
+void PrintTo(const UnopenableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PrefStoreUnopenableTest : public PrefStoreTest,
+                                public ::testing::WithParamInterface<UnopenableCase> {};
+
+TEST_P(PrefStoreUnopenableTest, FallsBackToMemoryAndLogs) {
+    const std::string path = GetParam().make(dir_);
+    const auto before = fs::symlink_status(path).type();
+    Log::clear();
+
+    PrefStore store(path);
+    EXPECT_TRUE(Log::contains(path));
+    EXPECT_TRUE(Log::contains("memory"));
+    EXPECT_EQ(store.path(), "");
+    store.setInt("CoinsCount", 8);
+    store.setString("Theme", "Snow");
+    EXPECT_EQ(store.getInt("CoinsCount"), 8);
+    EXPECT_EQ(store.getString("Theme"), "Snow");
+    // What stood in the way is left exactly where it was.
+    EXPECT_EQ(fs::symlink_status(path).type(), before);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefStoreUnopenablePaths, PrefStoreUnopenableTest,
+                         ::testing::ValuesIn(kUnopenableCases),
+                         [](const ::testing::TestParamInfo<UnopenableCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// ---------------------------------------------------------------------------------------------
+// Failed writes
+
+TEST_F(PrefStoreTest, FailedWriteIsLoggedAndNotVisible) {
+    const std::string path = file("prefs.db");
+    PrefStore store(path);
+    store.setInt("CoinsCount", 10);
+    store.setString("Theme", "Dunes");
+
+    // Another connection holding the write lock makes every write of the store fail.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Log::clear();
+
+    store.setInt("CoinsCount", 11);
+    EXPECT_TRUE(Log::contains("CoinsCount"));
+    EXPECT_TRUE(Log::contains("database is locked"));
+    store.setString("Theme", "Snow");
+    store.deleteAll();
+    EXPECT_EQ(Log::errorCount(), 3u);
+    EXPECT_EQ(store.getInt("CoinsCount"), 10);
+    EXPECT_EQ(store.getString("Theme"), "Dunes");
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.setInt("CoinsCount", 11);
+    EXPECT_EQ(store.getInt("CoinsCount"), 11);
+    EXPECT_EQ(Log::errorCount(), 3u);
+}
+
+TEST_F(PrefStoreTest, InMemoryStoreWorksWithoutFiles) {
+    PrefStore store = PrefStore::inMemory();
+    EXPECT_EQ(store.path(), "");
+    store.setInt("CoinsCount", 3);
+    store.setString("Theme", "Forest");
+    EXPECT_EQ(store.getInt("CoinsCount"), 3);
+    EXPECT_EQ(store.getString("Theme"), "Forest");
+    EXPECT_EQ(store.entries().size(), 2u);
+    EXPECT_TRUE(fs::is_empty(dir_));
+    EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// The resources folder: typed loads by name, the cache, folder listings, custom loaders and
+// keeping every look-up inside the root.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/resources/prefab.h"
+#include "engine/resources/resources.h"
+#include "engine/resources/text_asset.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::Prefab;
+using engine::Resources;
+using engine::TextAsset;
+
+const std::string kRefused = "Refused resource path outside the resources root: ";
+
+class Note final : public engine::Resource {
+  public:
+    static constexpr const char* kTypeName = "Note";
+    Note(std::string name, std::string from) : Resource(std::move(name)), from_(std::move(from)) {}
+    const char* typeName() const override { return kTypeName; }
+    const std::string& from() const { return from_; }
+
+  private:
+    std::string from_;
+};
+
+class ResourcesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        Log::clear();
+        char pattern[] = "/tmp/vantry-resources-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        top_ = pattern;
+        root_ = top_ / "Resources";
+        write("Settings/Themes/Desert.json", R"({"price": 3})");
+        write("Settings/Themes/Alpine.json", R"({"price": 5})");
+        write("Settings/Themes/Sub-x.json", "{}");
+        write("Settings/Themes/Sub/Zed.json", "{}");
+        write("Settings/Themes/alpha.txt", "plain words");
+        write(
+            "Settings/Themes/\xC3\x89"
+            "clair.json",
+            "{}");
+        write("Settings/Themes/Hut.prefab", R"({"name": "Hut"})");
+        write("Settings/Themes/ignored.md", "not a resource");
+        write("Both.json", R"({"kind": "text"})");
+        write("Both.prefab", R"({"name": "Both"})");
+        write("Broken.json", R"({"price": )");
+        write("Broken.prefab", R"({"name": )");
+        // Outside the root, reachable only through links or "..".
+        writeAt(top_ / "outside.json", R"({"secret": 1})");
+        writeAt(top_ / "OutsideDir" / "secret.json", R"({"secret": 2})");
+        fs::create_directory_symlink(top_ / "OutsideDir", root_ / "LinkOut");
+        fs::create_symlink(top_ / "outside.json", root_ / "LinkFile.json");
+        // Links that stay inside are fine.
+        fs::create_symlink(root_ / "Settings/Themes/Desert.json", root_ / "Alias.json");
+        fs::create_directory_symlink(root_ / "Settings", root_ / "SettingsLink");
+    }
+    void TearDown() override {
+        fs::remove_all(top_);
+        Log::clear();
+        Log::setEcho(true);
+    }
+    void write(const std::string& relative, const std::string& text) {
+        writeAt(root_ / relative, text);
+    }
+    static void writeAt(const fs::path& file, const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    template <class T>
+    static std::vector<std::string> names(const std::vector<std::shared_ptr<T>>& list) {
+        std::vector<std::string> out;
+        for (const auto& r : list)
+            out.push_back(r->name());
+        return out;
+    }
+
+    fs::path top_;
+    fs::path root_;
+};
+
+TEST_F(ResourcesTest, LoadsTextAndParsesJsonByName) {
+    Resources resources(root_);
+    auto desert = resources.load<TextAsset>("Settings/Themes/Desert");
+    ASSERT_NE(desert, nullptr);
+    EXPECT_EQ(desert->name(), "Settings/Themes/Desert");
+    EXPECT_EQ(desert->text(), R"({"price": 3})");
+    ASSERT_NE(desert->json(), nullptr);
+    EXPECT_EQ((*desert->json())["price"], 3);
+    auto alpha = resources.load<TextAsset>("Settings/Themes/alpha");
+    ASSERT_NE(alpha, nullptr);
+    EXPECT_EQ(alpha->text(), "plain words");
+    EXPECT_EQ(resources.readText("Settings/Themes/alpha"), "plain words");
+    EXPECT_TRUE(resources.exists("Settings/Themes/Desert"));
+    EXPECT_FALSE(resources.exists("Settings/Themes/Nope"));
+    EXPECT_TRUE(Log::errors().empty());
+}
+
+TEST_F(ResourcesTest, MalformedJsonNamesTheFileOnce) {
+    Resources resources(root_);
+    auto broken = resources.load<TextAsset>("Broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->json(), nullptr);
+    EXPECT_EQ(broken->json(), nullptr);
+    ASSERT_EQ(Log::errors().size(), 1u);
+    EXPECT_EQ(Log::errors()[0].rfind("Broken.json: malformed JSON: ", 0), 0u) << Log::errors()[0];
+    EXPECT_NE(Log::errors()[0].find("parse error"), std::string::npos);
+
+    Log::clear();
+    EXPECT_EQ(resources.load<Prefab>("Broken"), nullptr);
+    EXPECT_TRUE(Log::contains("Broken.prefab: malformed JSON: "));
+
+    Log::clear();
+    write("Listed.prefab", "[1, 2]");
+    EXPECT_EQ(resources.load<Prefab>("Listed"), nullptr);
+    EXPECT_TRUE(Log::contains("Listed.prefab: should be a JSON object"));
+}
+
+TEST_F(ResourcesTest, CacheGivesTheSameObject) {
+    Resources resources(root_);
+    auto first = resources.load<TextAsset>("Settings/Themes/Desert");
+    auto again = resources.load<TextAsset>("Settings/Themes/Desert");
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(resources.loadAny("Settings/Themes/Desert"), first);
+    // The cache serves later loads: the file is gone but the resource is still there.
+    fs::remove(root_ / "Settings/Themes/Desert.json");
+    EXPECT_EQ(resources.load<TextAsset>("Settings/Themes/Desert"), first);
+    ASSERT_EQ(resources.loadAll<TextAsset>("Settings/Themes").front()->name(),
+              "Settings/Themes/Alpine");
+}
+
+TEST_F(ResourcesTest, MissingAndWrongTypeAreErrors) {
+    Resources resources(root_);
+    EXPECT_EQ(resources.load<TextAsset>("Settings/Themes/Nope"), nullptr);
+    EXPECT_EQ(resources.load<Prefab>("Settings/Themes/Desert"), nullptr);
+    EXPECT_EQ(resources.load<TextAsset>("Settings/Themes/Hut"), nullptr);
+    EXPECT_EQ(resources.loadAny("Nope"), nullptr);
+    EXPECT_EQ(resources.readText("Nope"), "");
+    EXPECT_EQ(Log::errors(), (std::vector<std::string>{
+                                 "Resource not found: Settings/Themes/Nope",
+                                 "Resource 'Settings/Themes/Desert' is a TextAsset, not a Prefab",
+                                 "Resource 'Settings/Themes/Hut' is a Prefab, not a TextAsset",
+                                 "Resource not found: Nope",
+                                 "Resource not found: Nope",
+                             }));
+    // A refused or mistyped load does not spoil a later right one.
+    EXPECT_NE(resources.load<Prefab>("Settings/Themes/Hut"), nullptr);
+}
+
+TEST_F(ResourcesTest, SharedBaseNamePicksTheWantedType) {
+    Resources resources(root_);
+    auto prefab = resources.load<Prefab>("Both");
+    auto text = resources.load<TextAsset>("Both");
+    ASSERT_NE(prefab, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(prefab->document()["name"], "Both");
+    EXPECT_EQ(text->text(), R"({"kind": "text"})");
+    EXPECT_TRUE(Log::errors().empty());
+}
+
+TEST_F(ResourcesTest, LoadAllIsByteOrderedAndSkipsOtherTypes) {
+    Resources resources(root_);
+    auto texts = resources.loadAll<TextAsset>("Settings/Themes");
+    // Byte order of the relative name: '-' before '/', capitals before small letters, UTF-8
+    // lead bytes last.
+    EXPECT_EQ(names(texts),
+              (std::vector<std::string>{"Settings/Themes/Alpine", "Settings/Themes/Desert",
+                                        "Settings/Themes/Sub-x", "Settings/Themes/Sub/Zed",
+                                        "Settings/Themes/alpha",
+                                        "Settings/Themes/\xC3\x89"
+                                        "clair"}));
+    auto prefabs = resources.loadAll<Prefab>("Settings/Themes/");
+    EXPECT_EQ(names(prefabs), std::vector<std::string>{"Settings/Themes/Hut"});
+    EXPECT_TRUE(Log::errors().empty());
+    // Listed resources are the cached ones.
+    EXPECT_EQ(resources.load<TextAsset>("Settings/Themes/Desert"), texts[1]);
+
+    EXPECT_TRUE(resources.loadAll<TextAsset>("Settings/Nope").empty());
+    EXPECT_EQ(Log::errors(), std::vector<std::string>{"Resource folder not found: Settings/Nope"});
+}
+
+TEST_F(ResourcesTest, RefusesPathsLeavingTheRoot) {
+    Resources resources(root_);
+    const std::vector<std::string> refused = {
+        "../outside",
+        "Settings/../../outside",
+        "..",
+        (top_ / "outside").string(),
+        "/etc/hostname",
+        "Settings\\Themes\\Desert",
+        std::string("Settings/Themes/Desert\0.json", 28),
+        "LinkOut/secret",
+        "LinkFile",
+    };
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(name);
+        Log::clear();
+        EXPECT_EQ(resources.load<TextAsset>(name), nullptr);
+        EXPECT_EQ(resources.loadAny(name), nullptr);
+        EXPECT_FALSE(resources.exists(name));
+        EXPECT_EQ(resources.readText(name), "");
+        EXPECT_EQ(Log::errors(), std::vector<std::string>(4, kRefused + name));
+    }
+    for (const std::string folder : {"..", "../Resources", "LinkOut", "/tmp", "Settings\\Themes"}) {
+        SCOPED_TRACE(folder);
+        Log::clear();
+        EXPECT_TRUE(resources.loadAll<TextAsset>(folder).empty());
+        EXPECT_EQ(Log::errors(), std::vector<std::string>{kRefused + folder});
+    }
+    // A whole-root listing does not follow the outward links, and refuses the linked file.
+    Log::clear();
+    auto all = names(resources.loadAll<TextAsset>(""));
+    EXPECT_EQ(std::count(all.begin(), all.end(), "LinkOut/secret"), 0);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "LinkFile"), 0);
+    EXPECT_EQ(Log::errors(), std::vector<std::string>{kRefused + "LinkFile"});
+}
+
+TEST_F(ResourcesTest, LinksInsideTheRootAndALinkedRootWork) {
+    fs::create_directory_symlink(root_, top_ / "RootLink");
+    Resources resources(top_ / "RootLink");
+    auto alias = resources.load<TextAsset>("Alias");
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->text(), R"({"price": 3})");
+    EXPECT_NE(resources.load<TextAsset>("SettingsLink/Themes/Alpine"), nullptr);
+    EXPECT_EQ(names(resources.loadAll<TextAsset>("SettingsLink/Themes/Sub")),
+              std::vector<std::string>{"SettingsLink/Themes/Sub/Zed"});
+    EXPECT_TRUE(Log::errors().empty());
+    // Through the linked root, ".." still leads out.
+    EXPECT_EQ(resources.load<TextAsset>("../outside"), nullptr);
+    EXPECT_EQ(resources.load<TextAsset>("LinkFile"), nullptr);
+    EXPECT_EQ(Log::errors(),
+              (std::vector<std::string>{kRefused + "../outside", kRefused + "LinkFile"}));
+}
+
+TEST_F(ResourcesTest, RegisteredLoadersHandleNewExtensions) {
+    write("Sounds/Ping.note", "ping");
+    write("Sounds/Pong.note", "pong");
+    write("Sounds/Readme.txt", "about the sounds");
+    Resources resources(root_);
+    int calls = 0;
+    resources.registerLoader("note", [&calls](const fs::path& file, const std::string& name) {
+        ++calls;
+        return std::make_shared<Note>(name, file.filename().string());
+    });
+    auto ping = resources.load<Note>("Sounds/Ping");
+    ASSERT_NE(ping, nullptr);
+    EXPECT_EQ(ping->name(), "Sounds/Ping");
+    EXPECT_EQ(ping->from(), "Ping.note");
+    EXPECT_EQ(names(resources.loadAll<Note>("Sounds")),
+              (std::vector<std::string>{"Sounds/Ping", "Sounds/Pong"}));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(resources.load<Note>("Sounds/Readme"), nullptr);
+    EXPECT_EQ(Log::errors(),
+              std::vector<std::string>{"Resource 'Sounds/Readme' is a TextAsset, not a Note"});
+
+    // A loader that fails says so and the load gives nothing.
+    Log::clear();
+    resources.registerLoader(".note", [](const fs::path&, const std::string&) { return nullptr; });
+    EXPECT_EQ(resources.load<Note>("Sounds/Ping"), ping);  // already cached
+    write("Sounds/Later.note", "later");
+    EXPECT_EQ(resources.load<Note>("Sounds/Later"), nullptr);
+    EXPECT_TRUE(
+        Log::contains("Resource 'Sounds/Later' could not be loaded from Sounds/Later.note"));
+}
+
+}  // namespace
