@@ -15,12 +15,16 @@
 #include "engine/app/frame_stats.h"
 #include "engine/app/input_script.h"
 #include "engine/app/run_report.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
 #include "engine/render/display.h"
+#include "engine/render/render_device.h"
+#include "engine/render/screenshot.h"
 
 namespace engine {
 namespace {
@@ -29,7 +33,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr float kMaxWindowDelta = 0.1f;  // a stalled window must not fling the ball
-const Color kBackground{0.53f, 0.78f, 0.93f, 1.0f};
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -144,10 +147,18 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         SDL_Quit();
         return 1;
     }
+    if (!display->headless())
+        display->setIcon((*resourcesRoot / "Icons" / "AppIcon.png").string());
+    // Headless runs and tests keep the silent backend, which records what would have played.
+    if (!options.headless)
+        Audio::setBackend(MixerBackend::open());
 
     int status = 0;
     {
         Engine engine(*resourcesRoot, std::move(prefs));
+        RenderDevice device(display->renderer(), display->width(), display->height());
+        device.setResources(&engine.resources());
+        setScreenshotHandler([&](const std::string& path) { return display->savePng(path); });
         // A development aid scripts can use to check that errors reach the report.
         engine.commands().addTrigger(
             "Debug.LogError", [](std::string_view arg, bool) { Log::error(std::string(arg)); });
@@ -166,6 +177,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         bool quit = false;
         sdlInput.onResize = [&](int w, int h) {
             display->resized(w, h);
+            device.setScreenSize(display->width(), display->height());
             sdlInput.setScreenSize(display->width(), display->height());
         };
 
@@ -195,7 +207,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         };
         stages.draw = [&] {
             Clock::time_point start = Clock::now();
-            display->clear(kBackground);
+            display->clear(engine.render().clearColor());
+            engine.draw();
             display->present();
             drawMs = millisecondsSince(start);
         };

@@ -2,7 +2,44 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/animation/animator.h"
+#include "engine/animation/sprite_animation.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/time.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/circle_collider.h"
+#include "engine/physics/edge_collider.h"
+#include "engine/physics/physics_material.h"
+#include "engine/physics/polygon_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/render_loaders.h"
+#include "engine/ui/ui_components.h"
+
 namespace engine {
+namespace {
+
+void registerComponentTypes(ComponentRegistry& registry) {
+    registerRenderComponents(registry);
+    registerUiComponents(registry);
+    registry.add<Rigidbody>("Rigidbody");
+    registry.add<CircleCollider>("CircleCollider");
+    registry.add<BoxCollider>("BoxCollider");
+    registry.add<PolygonCollider>("PolygonCollider");
+    registry.add<EdgeCollider>("EdgeCollider");
+    registry.add<AudioSource>("AudioSource");
+    registry.add<Animator>("Animator");
+    registry.add<SpriteAnimation>("SpriteAnimation");
+}
+
+void registerLoaders(Resources& resources) {
+    registerRenderLoaders(resources);
+    resources.registerLoader("physmat", loadPhysicsMaterial);
+    resources.registerLoader("wav", loadAudioClip);
+    resources.registerLoader("ogg", loadAudioClip);
+}
+
+}  // namespace
 
 Engine::Engine(std::filesystem::path resourcesRoot, PrefStore prefs)
     : prefs_(std::move(prefs)),
@@ -10,6 +47,23 @@ Engine::Engine(std::filesystem::path resourcesRoot, PrefStore prefs)
       loop_(scene_, routines_, tweens_),
       previous_(current_) {
     current_ = this;
+    registerLoaders(resources_);
+    registerComponentTypes(components_);
+    // Components made from prefab files name their materials and clips; these look them up.
+    PhysicsMaterial::resolver = [this](const std::string& name) {
+        return resources_.load<PhysicsMaterial>(name);
+    };
+    AudioSource::setClipResolver(
+        [this](const std::string& name) { return resources_.load<AudioClip>(name); });
+    SpriteAnimation::setResources(&resources_);
+
+    loop_.stages().input = [this] {
+        if (inputHook_)
+            inputHook_();
+        uiEvents_.update(Time::clock().delta);
+    };
+    loop_.stages().physicsStep = [this](float dt) { physics_.step(dt); };
+    render_.setOverlay([this](DrawBatch& batch) { uiRenderer_.draw(batch); });
 }
 
 Engine::~Engine() {
@@ -17,7 +71,14 @@ Engine::~Engine() {
     routines_.stopAll();
     tweens_.killAll();
     scene_.clear();
+    PhysicsMaterial::resolver = nullptr;
+    AudioSource::setClipResolver(nullptr);
+    SpriteAnimation::setResources(nullptr);
     current_ = previous_;
+}
+
+void Engine::draw() {
+    render_.draw(scene_);
 }
 
 void Engine::fillReport(nlohmann::json& report) const {

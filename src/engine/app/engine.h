@@ -10,18 +10,25 @@
 
 #include "engine/app/command_hooks.h"
 #include "engine/loop/frame_loop.h"
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/render/render_system.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
 #include "engine/routines/routine_runner.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_runner.h"
+#include "engine/ui/ui_events.h"
+#include "engine/ui/ui_renderer.h"
 
 namespace engine {
 
 // Everything the game runs on, owned in one place and torn down in reverse: the scene, the
-// runners for routines and tweens, the frame loop, resources, the preference store, the
-// component types prefab files may name, and the hooks that scripts and reports use.
+// runners for routines and tweens, the frame loop, physics, drawing and the interface,
+// resources, the preference store, the component types prefab files may name, and the hooks
+// that scripts and reports use. Making an Engine registers every engine component type and
+// resource loader, steps physics in the loop's physics stage and routes the pointer to the
+// interface at the end of its input stage.
 class Engine {
   public:
     Engine(std::filesystem::path resourcesRoot, PrefStore prefs);
@@ -38,6 +45,14 @@ class Engine {
     const PrefStore& prefs() const { return prefs_; }
     ComponentRegistry& components() { return components_; }
     CommandHooks& commands() { return commands_; }
+    PhysicsWorld& physics() { return physics_; }
+    RenderSystem& render() { return render_; }
+    UiEvents& uiEvents() { return uiEvents_; }
+    // Draws the world and, over it, the interface, into the current render device.
+    void draw();
+    // What the loop's input stage does before the interface sees the pointer (the app records
+    // the frame's input there).
+    void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
 
     // Contributors to the run report: each adds its sections to the report object.
     using ReportSection = std::function<void(nlohmann::json&)>;
@@ -57,9 +72,14 @@ class Engine {
     CommandHooks commands_;
     RoutineRunner routines_;
     TweenRunner tweens_;
+    PhysicsWorld physics_;
+    RenderSystem render_;
+    UiEvents uiEvents_;
+    UiRenderer uiRenderer_;
     Scene scene_;
     FrameLoop loop_;
     std::vector<ReportSection> reportSections_;
+    std::function<void()> inputHook_;
     Engine* previous_ = nullptr;
     static inline Engine* current_ = nullptr;
 };

@@ -32,4 +32,27 @@ struct Rect {
     }
 };
 
+// The smallest rectangle holding every point added; empty until the first point.
+struct PointBounds {
+    Vec2 lo;
+    Vec2 hi;
+    bool any = false;
+
+    void add(Vec2 p) {
+        if (!any) {
+            lo = hi = p;
+            any = true;
+            return;
+        }
+        lo = {p.x < lo.x ? p.x : lo.x, p.y < lo.y ? p.y : lo.y};
+        hi = {p.x > hi.x ? p.x : hi.x, p.y > hi.y ? p.y : hi.y};
+    }
+    // Grown by `pad` on every side.
+    Rect rect(float pad = 0.0f) const {
+        if (!any)
+            return {};
+        return {lo.x - pad, lo.y - pad, hi.x - lo.x + 2.0f * pad, hi.y - lo.y + 2.0f * pad};
+    }
+};
+
 }  // namespace engine

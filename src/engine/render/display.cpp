@@ -81,6 +81,18 @@ void Display::resized(int width, int height) {
     }
 }
 
+void Display::setIcon(const std::string& pngPath) {
+    if (!window_)
+        return;
+    SDL_Surface* icon = IMG_Load(pngPath.c_str());
+    if (!icon) {
+        Log::error("Cannot load the window icon " + pngPath + ": " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
 bool Display::savePng(const std::string& path) const {
     SDL_Surface* shot = target_;
     SDL_Surface* owned = nullptr;

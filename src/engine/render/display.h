@@ -34,6 +34,8 @@ class Display {
     void present();
     // The window was resized by the player.
     void resized(int width, int height);
+    // The window's icon, from a PNG; a missing file only logs an error.
+    void setIcon(const std::string& pngPath);
     // Writes the current frame as a PNG; false with an error line on failure.
     bool savePng(const std::string& path) const;
 

@@ -1,0 +1,71 @@
+#include "engine/audio/audio.h"
+
+#include "engine/audio/silent_backend.h"
+
+namespace engine {
+namespace {
+
+struct AudioState {
+    std::unique_ptr<AudioBackend> backend = std::make_unique<SilentBackend>();
+    bool muted = false;
+    AudioSourceId lastId = 0;
+};
+
+AudioState& state() {
+    static AudioState s;
+    return s;
+}
+
+}  // namespace
+
+AudioBackend& Audio::backend() {
+    return *state().backend;
+}
+
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    // The old one goes first, so a mixer device is closed before another may open.
+    state().backend.reset();
+    state().backend = backend ? std::move(backend) : std::make_unique<SilentBackend>();
+}
+
+SilentBackend* Audio::silentBackend() {
+    return dynamic_cast<SilentBackend*>(state().backend.get());
+}
+
+void Audio::setMuted(bool muted) {
+    if (muted && !state().muted)
+        backend().stopAll();
+    state().muted = muted;
+}
+
+bool Audio::muted() {
+    return state().muted;
+}
+
+void Audio::play(const AudioSourceTag& source, const AudioClip& clip, float volume, bool loop) {
+    if (!state().muted)
+        backend().play(source, clip, volume, loop);
+}
+
+void Audio::playOneShot(const AudioSourceTag& source, const AudioClip& clip, float volume) {
+    if (!state().muted)
+        backend().playOneShot(source, clip, volume);
+}
+
+void Audio::stop(const AudioSourceTag& source) {
+    backend().stop(source);
+}
+
+bool Audio::isPlaying(AudioSourceId source) {
+    return backend().isPlaying(source);
+}
+
+void Audio::setSourceVolume(AudioSourceId source, float volume) {
+    backend().setSourceVolume(source, volume);
+}
+
+AudioSourceId Audio::newSourceId() {
+    return ++state().lastId;
+}
+
+}  // namespace engine

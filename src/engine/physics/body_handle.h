@@ -1,0 +1,61 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include "engine/math/vec2.h"
+
+namespace engine {
+
+class Component;
+class PhysicsWorld;
+class SceneObject;
+
+// A Box2D body that follows the object of the component owning the handle: made at the
+// object's pose, moved to it when game code moved the object, and, for moving bodies, writing
+// the simulated pose back. A copied handle starts without a body, so copied components never
+// share one.
+class BodyHandle {
+  public:
+    BodyHandle() = default;
+    BodyHandle(const BodyHandle&) {}
+    BodyHandle& operator=(const BodyHandle&) = delete;
+    ~BodyHandle();
+
+    // Makes the body at the owner's object pose (position and angle of `def` are overwritten)
+    // and registers it with the world for syncing. The owner must be attached.
+    void create(PhysicsWorld& world, Component& owner, b2BodyDef def);
+    // Destroys the body; bodies resting on it wake up, so nothing is left standing on air.
+    void destroy();
+    // The world is being torn down and frees the body itself.
+    void forget();
+
+    b2Body* body() const { return body_; }
+    PhysicsWorld* world() const { return world_; }
+    explicit operator bool() const { return body_ != nullptr; }
+    // The object the body follows; nullptr once the object is gone.
+    SceneObject* object() const;
+
+    // Moves the body to its object when the object's world position or angle changed since the
+    // last sync. Returns true when it moved the body.
+    bool pushIfMoved();
+    // Writes an awake moving body's world position (x, y; z is kept) and angle to its object.
+    void pullPose();
+
+    // Wakes this body and every body touching it.
+    static void wakeTouching(b2Body& body);
+    // Box2D leaves a dynamic body without mass (no fixtures, or only ones of density 0) deaf to
+    // gravity; such a body weighs 1 kg instead. Called after every change of fixtures.
+    static void keepMass(b2Body& body);
+
+  private:
+    void markSynced();
+
+    PhysicsWorld* world_ = nullptr;
+    b2Body* body_ = nullptr;
+    Component* owner_ = nullptr;
+    // The object's pose as last pushed or written, read back from its transform.
+    Vec2 syncedPosition_{};
+    float syncedDegrees_ = 0.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <SDL_render.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/vec2.h"
+
+namespace engine {
+
+// Maps drawing positions to pixels: scale then offset per axis. The world pass uses the main
+// camera's mapping; screen-space drawing (the UI) uses the identity.
+struct ScreenTransform {
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+
+    constexpr Vec2 apply(Vec2 p) const { return {p.x * scaleX + offsetX, p.y * scaleY + offsetY}; }
+    static constexpr ScreenTransform identity() { return {}; }
+};
+
+// Straight-alpha colour bytes as SDL wants them (SDL's BLEND mode expects straight alpha).
+inline SDL_Color toSdlColor(Color c) {
+    Color32 b = Color32::from(c);
+    return {b.r, b.g, b.b, b.a};
+}
+// Channel by channel product: a tint applied to a colour.
+inline Color modulate(Color x, Color y) {
+    return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
+}
+
+// Collects textured, coloured triangles and hands them to SDL_RenderGeometry, one call per run
+// of geometry with the same texture and clip rectangle. Its buffers are kept between frames,
+// so once they have grown to a frame's size drawing allocates nothing.
+//
+// Everything goes through add...(): positions are mapped by the current transform; texture
+// coordinates should stay within 0..1 (SDL does not repeat textures).
+class DrawBatch {
+  public:
+    DrawBatch();
+
+    // Starts drawing to `renderer` with the identity transform and no clip.
+    void begin(SDL_Renderer* renderer);
+    // Draws what is pending; the batch stays usable.
+    void flush();
+    // Flushes and lets go of the renderer.
+    void end();
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    const ScreenTransform& transform() const { return transform_; }
+    void setTransform(const ScreenTransform& transform) { transform_ = transform; }
+    // Limits drawing to a rectangle in pixels (nullptr: the whole target). Flushes first.
+    void setClip(const SDL_Rect* clip);
+
+    // Four corners in order around the quad (drawn as 0-1-2 and 0-2-3), with one colour or four.
+    void addQuad(SDL_Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4],
+                 SDL_Color color);
+    void addQuad(SDL_Texture* texture, const Vec2 (&corners)[4], const Vec2 (&uvs)[4],
+                 const SDL_Color (&colors)[4]);
+    // Indexed triangles. `uvs` and `colors` may be null (no texture coordinates; `tint` for
+    // every vertex); indices refer to the given vertices.
+    void addTriangles(SDL_Texture* texture, const Vec2* positions, const Vec2* uvs,
+                      const SDL_Color* colors, SDL_Color tint, int vertexCount, const int* indices,
+                      int indexCount);
+
+    // Room for geometry drawn with `texture`: returns the index of the first new vertex. Append
+    // with vertex() and index() (indices are absolute: first + i).
+    int reserve(SDL_Texture* texture, int vertexCount, int indexCount);
+    void vertex(Vec2 position, SDL_Color color, Vec2 uv);
+    void index(int i) { indices_.push_back(i); }
+
+    // Counters since begin(): SDL_RenderGeometry calls and triangles submitted.
+    int drawCalls() const { return drawCalls_; }
+    int triangles() const { return triangles_; }
+
+  private:
+    // A flush happens before a batch outgrows this, to keep each call and the buffers bounded.
+    static constexpr std::size_t kMaxVertices = 1 << 15;
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    ScreenTransform transform_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int drawCalls_ = 0;
+    int triangles_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/render/render_loaders.h"
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/text_mesh.h"
+#include "engine/render/texture.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/resources/component_registry.h"
+#include "engine/resources/file_text.h"
+#include "engine/resources/json_reader.h"
+#include "engine/resources/resources.h"
+
+namespace engine {
+namespace {
+
+struct MaterialFile {
+    Color color = Color::white();
+    std::string texture;
+
+    void visitFields(FieldVisitor& v) {
+        v.field("color", color);
+        v.field("texture", texture);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<Resource> MaterialLoader::operator()(const std::filesystem::path& file,
+                                                     const std::string& name) const {
+    const std::string fileName = name + ".mat";
+    std::optional<std::string> text = readWholeFile(file);
+    if (!text) {
+        Log::error("Cannot read " + file.string());
+        return nullptr;
+    }
+    std::optional<nlohmann::json> parsed = parseJson(*text, fileName);
+    if (!parsed)
+        return nullptr;
+    MaterialFile fields;
+    if (!readRecord(*parsed, fields, fileName))
+        return nullptr;
+
+    auto material = std::make_shared<Material>(name);
+    material->setColor(fields.color);
+    if (!fields.texture.empty()) {
+        std::shared_ptr<Texture> texture = resources_->load<Texture>(fields.texture);
+        if (!texture) {
+            Log::error(fileName + ": texture '" + fields.texture + "' not found");
+            return nullptr;
+        }
+        material->setMainTexture(std::move(texture));
+    }
+    if (auto floats = parsed->find("floats"); floats != parsed->end()) {
+        if (!floats->is_object()) {
+            Log::error(fileName + ": key \"floats\" should be an object of numbers");
+            return nullptr;
+        }
+        for (const auto& [key, value] : floats->items()) {
+            if (!value.is_number()) {
+                Log::error(fileName + ": key \"floats." + key + "\" should be a number");
+                return nullptr;
+            }
+            material->setFloat(key, value.get<float>());
+        }
+    }
+    return material;
+}
+
+void registerRenderLoaders(Resources& resources) {
+    resources.registerLoader(".png", &Texture::loadFile);
+    resources.registerLoader(".mat", MaterialLoader(resources));
+    resources.registerLoader(".mesh", &Mesh::loadFile);
+    resources.registerLoader(".ttf", &Font::loadFile);
+}
+
+void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<Camera>(Camera::kTypeName);
+    registry.add<SpriteRenderer>(SpriteRenderer::kTypeName);
+    registry.add<MeshRenderer>(MeshRenderer::kTypeName);
+    registry.add<LineRenderer>(LineRenderer::kTypeName);
+    registry.add<TrailRenderer>(TrailRenderer::kTypeName);
+    registry.add<TextMesh>(TextMesh::kTypeName);
+}
+
+}  // namespace engine

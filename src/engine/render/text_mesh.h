@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/render/renderer.h"
+#include "engine/render/text_cache.h"
+#include "engine/render/text_style.h"
+
+namespace engine {
+
+class Font;
+
+// Text in the world. It is drawn by SDL_ttf into a texture kept in the render device's text
+// cache, so it is drawn again only when the text, font, size or alignment changes; the colour
+// tints the texture (changing it costs nothing). One font pixel is `characterSize` world units
+// (times the object's scale); the anchor says which point of the text block sits at the
+// object's position.
+//
+// In prefab files: "text", "color", "fontSize", "characterSize", "anchor" and "alignment"
+// (enumeration numbers), "font" (a .ttf resource name; the game's face by default) and the
+// renderer fields.
+class TextMesh final : public ComponentOf<TextMesh, Renderer> {
+  public:
+    static constexpr const char* kTypeName = "TextMesh";
+    static constexpr const char* kDefaultFont = "Fonts/WenQuanYiMicroHei";
+
+    const char* typeName() const override { return kTypeName; }
+
+    const std::string& text() const { return text_; }
+    void setText(std::string_view text);
+    Color color() const { return color_; }
+    void setColor(Color c) { color_ = c; }
+    int fontSize() const { return fontSize_; }
+    void setFontSize(int pixels);
+    float characterSize() const { return characterSize_; }
+    void setCharacterSize(float unitsPerPixel) { characterSize_ = unitsPerPixel; }
+    TextAnchor anchor() const { return anchor_; }
+    void setAnchor(TextAnchor anchor) { anchor_ = anchor; }
+    TextAlignment alignment() const { return alignment_; }
+    void setAlignment(TextAlignment alignment);
+    const std::shared_ptr<Font>& font() const { return font_; }
+    void setFont(std::shared_ptr<Font> font);
+
+    // Size of the text block in world units at the object's scale; draws the text if it has
+    // not been yet. Zero without a font, text or render device.
+    Vec2 worldSize();
+
+    Rect worldBounds() const override;
+    void draw(DrawBatch& batch) override;
+    void visitFields(FieldVisitor& v) override;
+
+  protected:
+    void resolveNames(Resources& resources) override;
+
+  private:
+    const TextTexture* texture();
+    // Corners in world space, counter-clockwise from the lower-left, for a block of w x h px.
+    void corners(Vec2 (&out)[4], int width, int height) const;
+
+    std::string text_;
+    Color color_ = Color::white();
+    int fontSize_ = 32;
+    float characterSize_ = 0.01f;
+    TextAnchor anchor_ = TextAnchor::MiddleCenter;
+    TextAlignment alignment_ = TextAlignment::Left;
+    std::shared_ptr<Font> font_;
+    std::string fontName_ = kDefaultFont;
+    TextCache::Handle handle_;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/math/vec2.h"
+#include "engine/render/sprite.h"
+#include "engine/resources/resource.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+// An image (.png) kept as straight-alpha RGBA pixels, turned into an SDL texture for the current
+// render device when first drawn (and again after the device changes). A side file with the
+// same name and the extension .sprite ({"pivot": [x, y], "pixelsPerUnit": n}) sets the pivot
+// and scale of the texture's full-image sprite; without it the pivot is the centre and 100
+// pixels make one unit.
+class Texture final : public Resource, public std::enable_shared_from_this<Texture> {
+  public:
+    static constexpr const char* kTypeName = "Texture";
+
+    // Takes the surface (any format; kept as RGBA32). nullptr for a null surface.
+    static std::shared_ptr<Texture> fromSurface(std::string name, SDL_Surface* surface);
+    // Loads a PNG; nullptr with an error line when it cannot.
+    static std::shared_ptr<Texture> loadPng(const std::filesystem::path& file, std::string name);
+    // The loader for .png files (reads the .sprite side file too).
+    static std::shared_ptr<Resource> loadFile(const std::filesystem::path& file,
+                                              const std::string& name);
+
+    Texture(std::string name, SDL_Surface* rgbaSurface);
+    ~Texture() override;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const char* typeName() const override { return kTypeName; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The pixels (RGBA32, straight alpha).
+    SDL_Surface* surface() const { return surface_; }
+
+    // The SDL texture for the current render device; made on first use, nullptr without a
+    // device or when SDL refuses (one error line).
+    SDL_Texture* sdlTexture();
+
+    // The whole image as a sprite, with this texture's pivot and pixels per unit.
+    Sprite sprite();
+    Vec2 spritePivot() const { return pivot_; }
+    float spritePixelsPerUnit() const { return pixelsPerUnit_; }
+    void setSpriteDefaults(Vec2 pivot, float pixelsPerUnit);
+
+  private:
+    void releaseSdlTexture();
+
+    SDL_Surface* surface_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    SDL_Texture* sdlTexture_ = nullptr;
+    std::uint64_t epoch_ = 0;
+    bool failed_ = false;
+    Vec2 pivot_{0.5f, 0.5f};
+    float pixelsPerUnit_ = 100.0f;
+};
+
+}  // namespace engine
