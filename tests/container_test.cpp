@@ -627,3 +627,11 @@ TEST(ContainerTick, MakesNoHeapAllocation) {
 }
 
 }  // namespace
+
+TEST(ContainerExtraArgsOrder, SeveralValuesOfOneTypeAreReadInOrder) {
+    engine::ExtraArgs args(1, 2.5f, std::string("x"), -4.0f);
+    EXPECT_FLOAT_EQ(args.nth<float>(0, 0.0f), 2.5f);
+    EXPECT_FLOAT_EQ(args.nth<float>(1, 0.0f), -4.0f);
+    EXPECT_FLOAT_EQ(args.nth<float>(2, 9.0f), 9.0f);  // past the last one: the default
+    EXPECT_EQ(args.nth<int>(0, 0), 1);
+}

@@ -47,6 +47,8 @@ Engine::Engine(std::filesystem::path resourcesRoot, PrefStore prefs)
       loop_(scene_, routines_, tweens_),
       previous_(current_) {
     current_ = this;
+    previousResources_ = Resources::current();
+    Resources::setCurrent(&resources_);
     registerLoaders(resources_);
     registerComponentTypes(components_);
     // Components made from prefab files name their materials and clips; these look them up.
@@ -74,6 +76,7 @@ Engine::~Engine() {
     PhysicsMaterial::resolver = nullptr;
     AudioSource::setClipResolver(nullptr);
     SpriteAnimation::setResources(nullptr);
+    Resources::setCurrent(previousResources_);
     current_ = previous_;
 }
 

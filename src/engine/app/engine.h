@@ -81,6 +81,7 @@ class Engine {
     std::vector<ReportSection> reportSections_;
     std::function<void()> inputHook_;
     Engine* previous_ = nullptr;
+    Resources* previousResources_ = nullptr;
     static inline Engine* current_ = nullptr;
 };
 

@@ -12,6 +12,7 @@
 namespace engine {
 
 class RefBase;
+class ResourceRefBase;
 
 // Walks the named fields of a record or component. One description per type,
 //   template <class V> void visitFields(V& v) { v.field("price", price_); ... }
@@ -40,6 +41,11 @@ class FieldVisitor {
         field(key, raw);
         value = static_cast<E>(raw);
     }
+
+    // A named resource: written as its name.
+    template <class R>
+    requires std::is_base_of_v<ResourceRefBase, R>
+    void field(const char* key, R& ref) { field(key, ref.nameField()); }
 
     // A nested record: any type with visitFields(FieldVisitor&) or a template visitFields.
     template <class R>

@@ -79,6 +79,21 @@ class ExtraArgs {
         return false;
     }
 
+    // The n-th value (from 0) among those whose type is exactly V, else defaultValue. Objects
+    // with several parameters of one type read them in order: velocity x is nth<float>(0, 0.f),
+    // velocity y nth<float>(1, 0.f).
+    template <class V>
+    V nth(std::size_t n, V defaultValue) const {
+        for (const std::any& value : values_) {
+            if (const V* found = std::any_cast<V>(&value)) {
+                if (n == 0)
+                    return *found;
+                --n;
+            }
+        }
+        return defaultValue;
+    }
+
     std::size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
 

@@ -29,6 +29,11 @@ class Resources {
 
     const std::filesystem::path& root() const { return root_; }
 
+    // The resources of the running game, for fields that name resources in settings files
+    // (see ResourceRef). The Engine sets it; nullptr when none is open.
+    static Resources* current() { return current_; }
+    static void setCurrent(Resources* resources) { current_ = resources; }
+
     // Adds or replaces the loader for files ending in `extension` ("png" or ".png").
     void registerLoader(std::string extension, Loader loader);
 
@@ -80,6 +85,7 @@ class Resources {
     bool knownExtension(const std::string& extension) const;
     std::filesystem::path canonicalRoot() const;
 
+    static inline Resources* current_ = nullptr;
     std::filesystem::path root_;
     std::vector<LoaderEntry> loaders_;
     // Keyed by the file's relative name with extension.

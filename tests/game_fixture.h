@@ -1,0 +1,50 @@
+#pragma once
+
+// A running engine over the game's real data, with an in-memory preference store, for tests
+// that drive game services the way the game does. Frames are stepped by hand at 1/60 s.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/display.h"
+#include "engine/render/render_device.h"
+
+class GameFixture : public ::testing::Test {
+  protected:
+    static std::filesystem::path resourcesRoot() {
+        return std::filesystem::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources";
+    }
+    void SetUp() override {
+        engine::Time::clock() = {};
+        engine::Input::reset();
+        engine::Random::seed(1);
+        engine::Log::clear();
+        display_ = engine::Display::openOffscreen(960, 640);
+        engine_ = std::make_unique<engine::Engine>(resourcesRoot(), engine::PrefStore::inMemory());
+        device_ = std::make_unique<engine::RenderDevice>(display_->renderer(), 960, 640);
+        device_->setResources(&engine_->resources());
+    }
+    void TearDown() override {
+        engine_.reset();
+        device_.reset();
+        display_.reset();
+    }
+    // Runs frames the way the game does, drawing included.
+    void runFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            engine::Input::beginFrame();
+            engine_->loop().runFrame(1.0f / 60.0f);
+        }
+    }
+    engine::Engine& engine() { return *engine_; }
+
+    std::unique_ptr<engine::Display> display_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::RenderDevice> device_;
+};
