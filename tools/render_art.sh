@@ -18,4 +18,27 @@ while read -r source output width; do
     echo "$res/$output"
 done <<'LIST'
 icon.svg Icons/AppIcon.png 256
+back.svg Themes/Normal/back.png 1024
+theme_obj.svg Themes/Normal/theme_obj.png 256
+environ.svg Themes/Normal/environ.png 256
+flag.svg Themes/Normal/flag.png 128
+hole_above.svg Themes/Normal/hole_above.png 128
+hole_under.svg Themes/Normal/hole_under.png 128
+ball.svg Themes/Normal/ball.png 100
+trail.svg Themes/Normal/trail.png 32
+grass_up.svg Textures/grass_up.png 256
+grass_middle.svg Textures/grass_middle.png 256
+shadow.svg Textures/shadow.png 256
+ground.svg Textures/ground.png 256
+dot.svg Textures/dot.png 64
+arrow.svg Textures/arrow.png 64
+coin.svg Textures/coin.png 128
+coins_extra.svg Textures/coins_extra.png 128
+wind_particle.svg Textures/wind_particle.png 64
+hurt_frame0.svg Textures/hurt_frame0.png 200
+hurt_frame1.svg Textures/hurt_frame1.png 200
+hurt_frame2.svg Textures/hurt_frame2.png 200
+hurt_frame3.svg Textures/hurt_frame3.png 200
+hurt_frame4.svg Textures/hurt_frame4.png 200
+hurt_frame5.svg Textures/hurt_frame5.png 200
 LIST

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Makes the game's sound effects with SoX: 44.1 kHz, 16-bit, mono WAV under
+# Assets/Vantry/Resources/Sounds. The WAVs are committed, so a build needs no SoX; run this after
+# changing a recipe. Needs Debian's sox.
+#
+# Each sound is a few short synthesised layers (tones, filtered noise) with a fast decay, mixed
+# and normalised below full scale so nothing clips.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+command -v sox >/dev/null || {
+    echo "sox is missing: apt-get install sox" >&2
+    exit 1
+}
+out=Assets/Vantry/Resources/Sounds
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fmt=(-r 44100 -b 16 -c 1)
+# Repeatable mode: fixed seeds for the noise and the dither, so a rerun gives the same files.
+sox() { command sox -R "$@"; }
+
+# tone FILE SECONDS SYNTH-ARGS... [-- EFFECTS...]: one synthesised layer.
+tone() {
+    local file=$1 seconds=$2
+    shift 2
+    local synth=() effects=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        synth+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    effects=("$@")
+    sox -n "${fmt[@]}" "$work/$file.wav" synth "$seconds" "${synth[@]}" "${effects[@]}"
+}
+
+calc() { awk "BEGIN { print $1 }"; }
+
+# later FILE SECONDS: delays a layer by padding silence in front of it.
+later() {
+    sox "$work/$1.wav" "$work/$1.late.wav" pad "$2" 0
+    mv "$work/$1.late.wav" "$work/$1.wav"
+}
+
+# mix NAME PEAK-DB LAYER...: mixes the layers (sox scales each by 1/count, so the sum stays in range), trims the end to silence
+# and normalises the peak to PEAK-DB below full scale.
+mix() {
+    local name=$1 peak=$2
+    shift 2
+    local inputs=()
+    for layer in "$@"; do inputs+=("$work/$layer.wav"); done
+    if [ $# -gt 1 ]; then
+        sox -m "${inputs[@]}" "${fmt[@]}" "$work/$name.mix.wav"
+    else
+        cp "$work/$1.wav" "$work/$name.mix.wav"
+    fi
+    sox "$work/$name.mix.wav" "${fmt[@]}" "$out/$name.wav" gain -n "$peak" fade t 0.002 0 0.01
+    echo "$out/$name.wav"
+}
+
+# strike: the club meeting the ball. A bright click of noise, a short falling "tock" and a
+# little low body.
+tone strike_click 0.03 whitenoise -- gain -6 highpass 2500 lowpass 9000 fade l 0 0.03 0.028
+tone strike_tock 0.12 sine 1150-620 -- fade l 0 0.12 0.115
+tone strike_body 0.10 sine 220-150 -- fade l 0 0.10 0.095 gain -4
+mix strike -3 strike_click strike_tock strike_body
+
+# land: the ball dropping on turf. Dull, low and soft.
+tone land_thud 0.16 sine 120-60 -- fade l 0 0.16 0.15
+tone land_turf 0.09 brownnoise -- lowpass 500 fade l 0 0.09 0.085 gain -2
+mix land -6 land_thud land_turf
+
+# flag: the ball tapping the metal pole. A struck rod rings with partials near 1 : 2.76 : 5.40,
+# the higher ones dying first; a short tap starts it.
+tone flag_p1 0.50 sine 1240 -- fade l 0 0.50 0.49
+tone flag_p2 0.30 sine 3422 -- fade l 0 0.30 0.29 gain -6
+tone flag_p3 0.16 sine 6696 -- fade l 0 0.16 0.15 gain -12
+tone flag_tap 0.02 whitenoise -- bandpass 4000 2000h fade l 0 0.02 0.019 gain -6
+mix flag -5 flag_p1 flag_p2 flag_p3 flag_tap
+
+# hole_in_one: the ball rattling into the cup (hollow knocks closer and softer each time), then
+# a small rising chime C6 E6 G6.
+knock() { # name delay gain
+    tone "$1_n" 0.035 whitenoise -- gain -6 bandpass 1800 1200h lowpass 6000 fade l 0 0.035 0.033 gain -8
+    tone "$1_t" 0.05 sine 760 -- fade l 0 0.05 0.048
+    sox -m "$work/$1_n.wav" "$work/$1_t.wav" "${fmt[@]}" "$work/$1.wav" fade h 0.0015 gain "$3"
+    later "$1" "$2"
+}
+knock hio_k1 0.000 0
+knock hio_k2 0.085 -3
+knock hio_k3 0.150 -6
+knock hio_k4 0.195 -10
+chime() { # name frequency delay seconds gain
+    tone "$1_a" "$4" sine "$2" -- fade l 0 "$4" "$(calc "$4 - 0.005")"
+    tone "$1_b" "$4" sine "$(calc "$2 * 2")" -- fade l 0 "$4" "$(calc "$4 * 0.5")" gain -12
+    sox -m "$work/$1_a.wav" "$work/$1_b.wav" "${fmt[@]}" "$work/$1.wav" fade h 0.006 gain "$5"
+    later "$1" "$3"
+}
+chime hio_c1 1046.5 0.26 0.20 -4
+chime hio_c2 1318.5 0.33 0.20 -4
+chime hio_c3 1568.0 0.40 0.26 -2
+mix hole_in_one -4 hio_k1 hio_k2 hio_k3 hio_k4 hio_c1 hio_c2 hio_c3
+
+# chip_in: a bright quick arpeggio G5 C6 E6 G6 with a sparkle on top.
+chime chip_c1 784.0 0.00 0.16 -4
+chime chip_c2 1046.5 0.055 0.16 -4
+chime chip_c3 1318.5 0.11 0.18 -3
+chime chip_c4 1568.0 0.165 0.40 0
+tone chip_spark 0.25 sine 4186 -- fade h 0.01 0.25 0.24 tremolo 18 60 gain -16
+later chip_spark 0.17
+mix chip_in -4 chip_c1 chip_c2 chip_c3 chip_c4 chip_spark
+
+# coin: the classic pickup blip, B5 then E6, on a square wave softened by a low-pass filter.
+tone coin_lo 0.07 square 987.8 -- lowpass 3000 lowpass 3000 fade t 0.002 0.07 0.01
+tone coin_hi 0.20 square 1318.5 -- lowpass 3000 lowpass 3000 fade t 0.002 0.20 0.17
+later coin_hi 0.07
+mix coin -14 coin_lo coin_hi
+
+# tick: one tick of a clock, a tiny woody click.
+tone tick_click 0.012 whitenoise -- bandpass 3200 1500h fade l 0 0.012 0.011
+tone tick_body 0.03 sine 1900 -- fade l 0 0.03 0.028 gain -6
+mix tick -8 tick_click tick_body
