@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace Vantry {
+
+// Registers the scene component types of the ball folder under their prefab names
+// ("BallHooks").
+void RegisterBallComponents(engine::ComponentRegistry& registry);
+
+}  // namespace Vantry

@@ -1,0 +1,62 @@
+#include "game/flow/camera_ratio_maker.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/math/mathf.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene_object.h"
+#include "game/util/tools.h"
+
+namespace Vantry {
+
+CameraRatioMaker::CameraRatioMaker(std::shared_ptr<Settings> settings,
+                                   std::shared_ptr<SceneSettings> scSettings)
+    : settings_(std::move(settings)), scSettings_(std::move(scSettings)) {}
+
+float CameraRatioMaker::FittedSize(const Settings& settings, float screenWidth,
+                                   float screenHeight) {
+    const float r = screenHeight / screenWidth;
+    const float t = settings.TargetHeight() / settings.TargetWidth();
+    if (engine::approximately(r, t))
+        return settings.TargetCameraSize();
+    return r * settings.TargetCameraSize() / t;
+}
+
+void CameraRatioMaker::Initialize() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) {
+        engine::Log::error("CameraRatioMaker: the scene has no main camera");
+        return;
+    }
+    const engine::Vec2 screen = cam->screenSize();
+    const bool usable = screen.x > 0.0f && screen.y > 0.0f && settings_->TargetWidth() > 0.0f &&
+                        settings_->TargetHeight() > 0.0f;
+    if (!usable) {
+        engine::Log::error(
+            "CameraRatioMaker: screen or target size is not positive; the camera "
+            "keeps its size");
+    } else {
+        cam->setOrthographicSize(FittedSize(*settings_, screen.x, screen.y));
+    }
+
+    if (engine::BoxCollider* left = scSettings_->BoundLeft()) {
+        engine::Transform& t = left->object()->transform();
+        engine::Vec3 p = t.position();
+        p.x = Tools::CameraEdgeLeft().x - left->size().x;
+        t.setPosition(p);
+    } else {
+        engine::Log::error("CameraRatioMaker: boundLeft is not set");
+    }
+    if (engine::BoxCollider* right = scSettings_->BoundRight()) {
+        engine::Transform& t = right->object()->transform();
+        engine::Vec3 p = t.position();
+        p.x = Tools::CameraEdgeRight().x + right->size().x;
+        t.setPosition(p);
+    } else {
+        engine::Log::error("CameraRatioMaker: boundRight is not set");
+    }
+}
+
+}  // namespace Vantry

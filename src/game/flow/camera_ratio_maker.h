@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "engine/di/roles.h"
+#include "engine/physics/box_collider.h"
+#include "engine/scene/ref.h"
+
+namespace Vantry {
+
+// Fits the main camera to the screen once at scene start so that the visible width of the world
+// is the same on every screen shape (taller screens see more sky and ground, never less course),
+// then parks the two side-bound triggers just outside the left and right edges of the view.
+class CameraRatioMaker final : public engine::Initializable {
+  public:
+    class Settings {
+      public:
+        float TargetWidth() const { return targetWidth; }
+        float TargetHeight() const { return targetHeight; }
+        float TargetCameraSize() const { return targetCameraSize; }
+
+        template <class V>
+        void visitFields(V& v) {
+            v.field("targetWidth", targetWidth);
+            v.field("targetHeight", targetHeight);
+            v.field("targetCameraSize", targetCameraSize);
+        }
+
+      private:
+        float targetWidth = 960.0f;
+        float targetHeight = 640.0f;
+        float targetCameraSize = 6.5f;
+    };
+
+    class SceneSettings {
+      public:
+        SceneSettings() = default;
+        SceneSettings(engine::Ref<engine::BoxCollider> right, engine::Ref<engine::BoxCollider> left)
+            : boundRight(std::move(right)), boundLeft(std::move(left)) {}
+
+        engine::BoxCollider* BoundRight() const { return boundRight.get(); }
+        engine::BoxCollider* BoundLeft() const { return boundLeft.get(); }
+
+        template <class V>
+        void visitFields(V& v) {
+            v.field("boundRight", boundRight);
+            v.field("boundLeft", boundLeft);
+        }
+
+      private:
+        engine::Ref<engine::BoxCollider> boundRight;
+        engine::Ref<engine::BoxCollider> boundLeft;
+    };
+
+    CameraRatioMaker(std::shared_ptr<Settings> settings, std::shared_ptr<SceneSettings> scSettings);
+
+    void Initialize() override;
+
+    // The orthographic size that keeps the reference view width on a screen of this shape.
+    static float FittedSize(const Settings& settings, float screenWidth, float screenHeight);
+
+  private:
+    std::shared_ptr<Settings> settings_;
+    std::shared_ptr<SceneSettings> scSettings_;
+};
+
+}  // namespace Vantry

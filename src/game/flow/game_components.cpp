@@ -1,0 +1,20 @@
+#include "game/flow/game_components.h"
+
+#include "engine/resources/component_registry.h"
+#include "game/ball/ball_components.h"
+#include "game/flow/async_processor.h"
+#include "game/flow/menu_installer.h"
+#include "game/flow/vantry_installer.h"
+#include "game/trail/trail_components.h"
+
+namespace Vantry {
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    registry.add<VantryInstaller>(VantryInstaller::kTypeName);
+    registry.add<MenuInstaller>(MenuInstaller::kTypeName);
+    registry.add<AsyncProcessor>("AsyncProcessor");
+    RegisterBallComponents(registry);
+    RegisterTrailComponents(registry);
+}
+
+}  // namespace Vantry

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class Container;
+class Engine;
+}  // namespace engine
+
+namespace Vantry {
+
+// Adds the game's sections to the run report: "ball", "cursor", "wind", "level" and "camera"
+// (the fields are listed in the README), read from the container's services while they exist.
+void AddGameReportSections(engine::Engine& engine, engine::Container& container);
+
+}  // namespace Vantry

@@ -1,0 +1,83 @@
+#include "game/flow/vantry_installer.h"
+
+#include "engine/di/container.h"
+#include "game/ball/ball_state_factory.h"
+#include "game/ball/punch_state_factory.h"
+#include "game/flow/async_processor.h"
+
+namespace Vantry {
+
+namespace {
+
+// A record member of the installer, handed out as a shared object that keeps the installer
+// (and so the record) alive while a service holds it.
+template <class R>
+std::shared_ptr<R> shareRecord(const std::shared_ptr<engine::Component>& owner, R& record) {
+    return std::shared_ptr<R>(owner, &record);
+}
+
+}  // namespace
+
+void VantryInstaller::InstallBindings(engine::Container& container) {
+    InstallVantry(container);
+    InstallSettings(container);
+}
+
+void VantryInstaller::InstallVantry(engine::Container& c) {
+    c.bindSingle<WindSpeedGenerator>([](engine::Container& k) {
+         return std::make_shared<WindSpeedGenerator>(k.resolve<WindSpeedGenerator::Settings>(),
+                                                     k.resolve<WindSpeedGenerator::SceneSettings>(),
+                                                     k.resolve<AsyncProcessor>());
+     }).ticked();
+    c.bindSingle<CameraRatioMaker>([](engine::Container& k) {
+         return std::make_shared<CameraRatioMaker>(k.resolve<CameraRatioMaker::Settings>(),
+                                                   k.resolve<CameraRatioMaker::SceneSettings>());
+     }).initialised();
+    c.bindSingle<Ball>([](engine::Container& k) {
+         return std::make_shared<Ball>(k.resolve<Ball::SceneObjSettings>(),
+                                       k.resolve<BallStateFactory>());
+     })
+        .initialised()
+        .ticked();
+    c.bindSingle<BallStateFactory>(
+        [](engine::Container& k) { return std::make_shared<BallStateFactory>(k); });
+    BallStateFactory::BindStates(c);
+    c.bindSingle<PunchCursor>([](engine::Container& k) {
+         return std::make_shared<PunchCursor>(k.resolve<PunchCursor::SceneObjSettings>(),
+                                              k.resolve<PunchCursor::Settings>(),
+                                              k.resolve<PunchStateFactory>());
+     })
+        .initialised()
+        .ticked();
+    c.bindSingle<PunchStateFactory>(&PunchStateFactory::FromContainer);
+    PunchStateFactory::BindStateFactories(c);
+    c.bindSingle<LevelsManager>([](engine::Container& k) {
+         return std::make_shared<LevelsManager>(k.resolve<LevelsManager::Settings>(),
+                                                k.resolve<LevelsManager::SceneObjSettings>());
+     })
+        .initialised()
+        .ticked()
+        .injectFields(
+            [](LevelsManager& levels, engine::Container& k) { levels.ball = k.resolve<Ball>(); });
+    c.bindSingle<CameraCtrl>([](engine::Container& k) {
+         return std::make_shared<CameraCtrl>(k.resolve<LevelsManager>(),
+                                             k.resolve<CameraCtrl::Settings>(),
+                                             k.resolve<CameraCtrl::SceneObjSettings>());
+     })
+        .initialised()
+        .ticked();
+}
+
+void VantryInstaller::InstallSettings(engine::Container& c) {
+    const std::shared_ptr<engine::Component> self = shared_from_this();
+    c.bindInstance(shareRecord(self, settings.ball.ballSettings));
+    c.bindInstance(shareRecord(self, settings.ball.stateDead));
+    c.bindInstance(shareRecord(self, settings.ball.statePunched));
+    c.bindInstance(shareRecord(self, settings.punchCursor));
+    c.bindInstance(shareRecord(self, settings.levels));
+    c.bindInstance(shareRecord(self, settings.camera));
+    c.bindInstance(shareRecord(self, settings.cameraRation));
+    c.bindInstance(shareRecord(self, settings.windGener));
+}
+
+}  // namespace Vantry

@@ -1,0 +1,103 @@
+// The camera fit to the screen shape and the side bounds placed around the view.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/resources/json_reader.h"
+#include "game/flow/camera_ratio_maker.h"
+#include "game/util/tools.h"
+#include "game_fixture.h"
+
+namespace {
+
+using Vantry::CameraRatioMaker;
+
+CameraRatioMaker::Settings defaultRatio() {
+    return CameraRatioMaker::Settings{};
+}
+
+struct ShapeCase {
+    int width;
+    int height;
+    float expectedSize;
+};
+
+class CameraRatioShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(CameraRatioShapes, KeepsTheReferenceViewWidth) {
+    const ShapeCase c = GetParam();
+    const CameraRatioMaker::Settings s = defaultRatio();
+    const float size =
+        CameraRatioMaker::FittedSize(s, static_cast<float>(c.width), static_cast<float>(c.height));
+    EXPECT_NEAR(size, c.expectedSize, 1e-4f);
+    // The visible width never changes with the screen shape: 2 * 6.5 * 960 / 640.
+    const float width = 2.0f * size * static_cast<float>(c.width) / static_cast<float>(c.height);
+    EXPECT_NEAR(width, 19.5f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CameraRatioShapes,
+                         ::testing::Values(ShapeCase{960, 640, 6.5f},         // the reference shape
+                                           ShapeCase{1920, 1280, 6.5f},       // same shape, larger
+                                           ShapeCase{1080, 2160, 19.5f},      // tall phone
+                                           ShapeCase{1920, 1080, 5.484375f},  // TV box
+                                           ShapeCase{2400, 1080, 4.3875f}));  // wide phone
+
+TEST(CameraRatioSettings, ReadsAuthoredValuesAndKeepsDefaultsForMissingKeys) {
+    CameraRatioMaker::Settings s;
+    ASSERT_TRUE(engine::readRecordText(R"({"targetCameraSize": 7.0})", s, "test"));
+    EXPECT_FLOAT_EQ(s.TargetCameraSize(), 7.0f);
+    EXPECT_FLOAT_EQ(s.TargetWidth(), 960.0f);
+    EXPECT_FLOAT_EQ(s.TargetHeight(), 640.0f);
+}
+
+class CameraRatioScene : public GameFixture {
+  protected:
+    std::shared_ptr<engine::BoxCollider> makeBound(const char* name, float width) {
+        auto obj = engine().scene().createObject(name);
+        obj->transform().setPosition({0.0f, 2.0f, 1.0f});
+        auto box = obj->addComponent<engine::BoxCollider>();
+        box->setSize({width, 20.0f});
+        box->setTrigger(true);
+        return box;
+    }
+};
+
+TEST_F(CameraRatioScene, FitsATallScreenAndParksTheBoundsOutsideTheView) {
+    // A tall phone screen: the render device decides the shape the camera sees.
+    engine::RenderDevice tall(display_->renderer(), 1080, 2160);
+    auto camObj = engine().scene().createObject("Main Camera");
+    camObj->transform().setPosition({3.0f, 0.0f, -10.0f});
+    auto cam = camObj->addComponent<engine::Camera>();
+    auto right = makeBound("BoundRight", 1.5f);
+    auto left = makeBound("BoundLeft", 2.0f);
+    runFrames(1);
+
+    CameraRatioMaker maker(std::make_shared<CameraRatioMaker::Settings>(),
+                           std::make_shared<CameraRatioMaker::SceneSettings>(right, left));
+    maker.Initialize();
+
+    EXPECT_NEAR(cam->orthographicSize(), 19.5f, 1e-4f);
+    EXPECT_NEAR(cam->visibleWidth(), 19.5f, 1e-3f);
+    // The view spans 3 - 9.75 .. 3 + 9.75; each bound sits its own width outside it.
+    EXPECT_NEAR(left->object()->transform().position().x, 3.0f - 9.75f - 2.0f, 1e-3f);
+    EXPECT_NEAR(right->object()->transform().position().x, 3.0f + 9.75f + 1.5f, 1e-3f);
+    // Only x moves.
+    EXPECT_FLOAT_EQ(right->object()->transform().position().y, 2.0f);
+    EXPECT_FLOAT_EQ(right->object()->transform().position().z, 1.0f);
+}
+
+TEST_F(CameraRatioScene, MissingBoundsAreReportedAndTheCameraIsStillFitted) {
+    auto camObj = engine().scene().createObject("Main Camera");
+    auto cam = camObj->addComponent<engine::Camera>();
+    runFrames(1);
+    CameraRatioMaker maker(std::make_shared<CameraRatioMaker::Settings>(),
+                           std::make_shared<CameraRatioMaker::SceneSettings>());
+    maker.Initialize();
+    EXPECT_NEAR(cam->orthographicSize(), 6.5f, 1e-5f);
+    EXPECT_TRUE(engine::Log::contains("CameraRatioMaker: boundLeft is not set"));
+    EXPECT_TRUE(engine::Log::contains("CameraRatioMaker: boundRight is not set"));
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The game as it starts from its real scene and settings: the container's wiring, the course
+// laid out and framed, and the ball driven through a shot the way the game controller drives it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/di/container.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
+#include "engine/scene/scene_object.h"
+#include "game/ball/ball.h"
+#include "game/ball/ball_state_none.h"
+#include "game/ball/ball_states.h"
+#include "game/ball/punch_cursor.h"
+#include "game/ball/punch_states.h"
+#include "game/ball/wind_speed_generator.h"
+#include "game/course/level.h"
+#include "game/course/levels_manager.h"
+#include "game/flow/async_processor.h"
+#include "game/flow/audio_player.h"
+#include "game/flow/camera_ctrl.h"
+#include "game/flow/camera_ratio_maker.h"
+#include "game/flow/game_event.h"
+#include "game/flow/vantry_game.h"
+#include "game/trail/trail_maker.h"
+#include "game/util/extension_methods.h"
+#include "game_fixture.h"
+
+namespace {
+
+using namespace Vantry;
+
+class VantryGameTest : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine().loop().stages().ticks = [this] { game_.tick(); };
+        game_.start(engine());
+        ASSERT_NE(game_.container(), nullptr) << "the game did not start";
+    }
+    void TearDown() override {
+        game_.stop();
+        engine().loop().stages().ticks = nullptr;
+        GameEvent::Reset();
+        GameFixture::TearDown();
+    }
+
+    template <class T>
+    std::shared_ptr<T> get() {
+        return game_.container()->resolve<T>();
+    }
+
+    engine::Transform& cameraTransform() { return engine::Camera::main()->object()->transform(); }
+
+    // Puts the ball on the current tee and strikes it the way the controller does after a
+    // release: the cursor hides, the arrow points at `angle`, the gauge stands at `power`.
+    void strike(float angle, int power) {
+        auto ball = get<Ball>();
+        auto cursor = get<PunchCursor>();
+        ball->ChangeState(BallStates::Start);
+        cursor->ChangeState(PunchStates::Rotate);
+        runFrames(1);
+        cursor->ChangeState(PunchStates::NotShown);
+        ExtensionMethods::SetAngleZ(*cursor->PunchDirHolder(), angle);
+        cursor->SetPowerCoeff(power);
+        ball->ChangeState(BallStates::Punched);
+    }
+
+    // Counts game events; a fixture member so it outlives every subscription.
+    struct Counter {
+        int spots = 0;
+        int outs = 0;
+        int completes = 0;
+        bool lastGroundTouch = false;
+        void Spot() { ++spots; }
+        void Out() { ++outs; }
+        void Complete(bool isGroundTouch) {
+            ++completes;
+            lastGroundTouch = isGroundTouch;
+        }
+    };
+
+    VantryGame game_;
+    Counter events_;
+};
+
+TEST_F(VantryGameTest, StartsCleanAndBuildsEachServiceOnce) {
+    for (const std::string& line : engine::Log::errors())
+        ADD_FAILURE() << "error at start: " << line;
+
+    // One instance per service, whoever asks; the injected field points at the same ball.
+    EXPECT_EQ(get<Ball>(), get<Ball>());
+    EXPECT_EQ(get<LevelsManager>()->ball, get<Ball>());
+    EXPECT_EQ(get<AsyncProcessor>(), get<AsyncProcessor>());
+    ASSERT_NE(get<AsyncProcessor>()->object(), nullptr);
+    ASSERT_NE(get<AsyncProcessor>()->object()->transform().parent(), nullptr);
+    EXPECT_EQ(get<AsyncProcessor>()->object()->transform().parent()->object().name(),
+              "CompositionRoot");
+}
+
+TEST_F(VantryGameTest, InitialisesInOrderSoTheCourseIsFramedAndTheCursorHidden) {
+    auto levels = get<LevelsManager>();
+    ASSERT_TRUE(levels->CurrentLevel());
+    // The tutorial comes first while it has not been passed.
+    EXPECT_EQ(levels->CurrentLevel()->Name(), "Tutorial");
+
+    // The camera was fitted before the course measured the view and placed after it.
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_NEAR(cam->visibleWidth(), 19.5f, 1e-3f);
+    EXPECT_NEAR(cameraTransform().position().x, levels->CurrentCheckPoint().x + 6.0f, 1e-4f);
+
+    // Both side bounds sit outside the view.
+    engine::SceneObject* left = engine().scene().findActive("BoundLeft");
+    engine::SceneObject* right = engine().scene().findActive("BoundRight");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    EXPECT_LT(left->transform().position().x, cam->leftX());
+    EXPECT_GT(right->transform().position().x, cam->rightX());
+
+    EXPECT_EQ(get<PunchCursor>()->CurrentState(), PunchStates::NotShown);
+    EXPECT_FALSE(get<PunchCursor>()->PunchDirHolder()->object().activeInHierarchy());
+}
+
+TEST_F(VantryGameTest, BoundsTravelWithTheCameraToTheNextHole) {
+    auto levels = get<LevelsManager>();
+    auto camera = get<CameraCtrl>();
+    engine::SceneObject* right = engine().scene().findActive("BoundRight");
+    ASSERT_NE(right, nullptr);
+    const float gap = right->transform().position().x - cameraTransform().position().x;
+
+    GameEvent::OnNewSpot.add(&events_, &Counter::Spot);
+    const std::string first = levels->CurrentLevel()->Name();
+    levels->LevelNext();
+    ASSERT_NE(levels->CurrentLevel()->Name(), first);
+    camera->MoveToCurrentLevel();
+    runFrames(120);  // the glide takes 1.4 s
+
+    EXPECT_EQ(events_.spots, 1);
+    EXPECT_FALSE(camera->IsGliding());
+    EXPECT_NEAR(cameraTransform().position().x, levels->CurrentCheckPoint().x + 6.0f, 1e-3f);
+    EXPECT_NEAR(right->transform().position().x - cameraTransform().position().x, gap, 1e-3f);
+}
+
+TEST_F(VantryGameTest, BallStartsOnTheTeeWithPhysicsOff) {
+    auto ball = get<Ball>();
+    ball->ChangeState(BallStates::Start);
+    runFrames(5);
+    const engine::Vec3 tee = get<LevelsManager>()->CurrentCheckPoint();
+    EXPECT_NEAR(ball->Position().x, tee.x, 1e-4f);
+    EXPECT_GE(ball->Position().y, tee.y);
+    EXPECT_FALSE(ball->RigidBall()->simulated());
+}
+
+TEST_F(VantryGameTest, AShotBackwardsLeavesTheViewAndEndsOutOfBounds) {
+    GameEvent::OnOutOfBounds.add(&events_, &Counter::Out);
+    GameEvent::OnLevelComplete.add(&events_, &Counter::Complete);
+
+    strike(160.0f, 8);
+    auto ball = get<Ball>();
+    ASSERT_TRUE(ball->RigidBall()->simulated());
+    for (int i = 0; i < 600 && events_.outs == 0; ++i)
+        runFrames(1);
+
+    EXPECT_EQ(events_.outs, 1);
+    EXPECT_EQ(events_.completes, 0);
+}
+
+TEST_F(VantryGameTest, TheTrailFollowsTheStruckBall) {
+    strike(45.0f, 5);
+    runFrames(20);
+    auto ball = get<Ball>();
+    TrailMaker* trail = ball->Trails();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_TRUE(trail->emit);
+    ASSERT_NE(trail->transform().parent(), nullptr);
+    EXPECT_EQ(&trail->transform().parent()->object(), &ball->TransBall()->object());
+}
+
+TEST_F(VantryGameTest, TheWindRollsWithItsStreaksFromTheSceneTemplate) {
+    auto wind = get<WindSpeedGenerator>();
+    EXPECT_EQ(wind->WindParts().size(), 13u);
+    // Rolls until one blows: calm holes are common by design.
+    for (int i = 0; i < 50 && wind->CurrWindSpeed() == 0; ++i)
+        wind->GenerateWindSpeed();
+    ASSERT_NE(wind->CurrWindSpeed(), 0);
+    runFrames(30);
+    engine::SceneObject* holder = engine().scene().findActive("WindParticles");
+    ASSERT_NE(holder, nullptr);
+    wind->StopWind();
+    EXPECT_EQ(wind->CurrWindSpeed(), 0);
+}
+
+TEST_F(VantryGameTest, TheLostBallAnimationHandsOverToNone) {
+    auto ball = get<Ball>();
+    ball->ChangeState(BallStates::Start);
+    runFrames(2);
+    ball->ChangeState(BallStates::Dead);
+    runFrames(240);
+    EXPECT_NE(dynamic_cast<BallStateNone*>(ball->State().get()), nullptr);
+}
+
+}  // namespace

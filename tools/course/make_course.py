@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""Builds the course segments from their short descriptions.
+
+Reads tools/course/segments/*.json and writes, under Assets/Vantry/Resources:
+  Levels/<name>.prefab      holes ("kind": "hole")
+  BtwLevels/<name>.prefab   joining strips ("kind": "strip")
+  Meshes/Course/<name>_<piece>.mesh   the field meshes of each segment
+
+A description (all lengths in world units, x from the segment's left joining point, y from the
+left joining point's height):
+  name      file and root object name
+  kind      "hole" or "strip"
+  profile   surface points [[x, y], ...], x increasing; the first and the last piece are flat
+            (they are the edge pieces neighbours join on)
+  tee       hole only: x of the tee (the ball rests on the surface there)
+  cup       hole only: {"x": centre, "width": .., "depth": ..}; cut into the surface
+  coins     hole only: [[x, y], ...] coin centres
+  decor     [{"x": .., "material": "Environ" | "ThemeObj", "scale": .., "dy": ..}, ...]
+
+Run from anywhere: python3 tools/course/make_course.py [--check]
+With --check nothing is written; the script fails when a generated file differs from the tree.
+"""
+
+import json
+import math
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+RESOURCES = os.path.join(ROOT, "Assets", "Vantry", "Resources")
+MESH_FOLDER = "Meshes/Course"
+
+GRASS_DEPTH = 0.28      # green top strip, drawn along the surface
+MIDDLE_DEPTH = 0.45     # lighter band under it
+SHADOW_DEPTH = 0.35     # soft shadow under the band
+BODY_DEPTH = 16.0       # ground body below the lowest surface point
+BOTTOM_MARGIN = 1.2     # bottom marker below the lowest surface point (the cup aside)
+TOP_MARGIN = 0.5        # top marker above the highest thing of the segment
+FLAG_HEIGHT = 2.2       # pole top above the cup rim
+FLAG_CLEARANCE = 0.4    # the flag collider starts this far above the rim: a rolling ball passes
+FLAG_POLE_WIDTH = 0.12
+COIN_SCALE = 0.45
+COIN_RADIUS = 0.6       # in coin units: 0.27 world
+CUP_TRIGGER_HEIGHT = 0.3
+PIXELS_PER_UNIT = 100.0
+
+# Texture sizes in pixels (drawn by the art side; sprites are sized from them).
+TEX_FLAG = (128, 256)
+TEX_HOLE = (128, 128)
+TEX_DECOR = {"Environ": (256, 128), "ThemeObj": (256, 384)}
+FLAG_POLE_U = 15.0 / 128.0  # where the pole stands in the flag picture
+
+ORDER_BODY, ORDER_SHADOW, ORDER_MIDDLE, ORDER_GRASS = 0, 1, 2, 3
+ORDER_DECOR = -2
+ORDER_HOLE_UNDER, ORDER_FLAG, ORDER_COIN, ORDER_HOLE_ABOVE = 4, 5, 6, 20
+
+
+def r(v):
+    """Rounds for stable, readable files."""
+    v = round(v, 4)
+    return 0.0 if v == 0 else v
+
+
+def fail(msg):
+    raise SystemExit("make_course: " + msg)
+
+
+def surface_y(profile, x):
+    for (x0, y0), (x1, y1) in zip(profile, profile[1:]):
+        if x0 <= x <= x1:
+            t = 0.0 if x1 == x0 else (x - x0) / (x1 - x0)
+            return y0 + (y1 - y0) * t
+    fail("x %.3f is outside the profile" % x)
+
+
+def check_profile(desc):
+    p = desc["profile"]
+    name = desc["name"]
+    if len(p) < 3:
+        fail(name + ": a profile needs at least 3 points")
+    if p[0] != [0, 0] and p[0] != [0.0, 0.0]:
+        fail(name + ": the profile starts at [0, 0]")
+    for a, b in zip(p, p[1:]):
+        if not b[0] > a[0]:
+            fail(name + ": profile x must increase")
+    if p[0][1] != p[1][1] or p[-1][1] != p[-2][1]:
+        fail(name + ": the first and the last piece must be flat")
+
+
+def surface_with_cup(desc):
+    """The ground line the ball rolls on: the profile with the cup cut in."""
+    profile = [tuple(map(float, q)) for q in desc["profile"]]
+    cup = desc.get("cup")
+    if not cup:
+        return profile, None
+    cx, w, d = float(cup["x"]), float(cup["width"]), float(cup["depth"])
+    left, right = cx - w / 2, cx + w / 2
+    yl, yr = surface_y(profile, left), surface_y(profile, right)
+    if abs(yl - yr) > 1e-6:
+        fail(desc["name"] + ": the cup must sit on a flat stretch")
+    bottom = yl - d
+    pts = [q for q in profile if q[0] < left - 1e-6]
+    pts += [(left, yl), (left, bottom), (right, bottom), (right, yr)]
+    pts += [q for q in profile if q[0] > right + 1e-6]
+    return pts, {"x": cx, "width": w, "depth": d, "rim": yl, "bottom": bottom}
+
+
+def strip_quads(points, depth, v0=0.0, v1=1.0, skip_vertical=True):
+    """A band of `depth` under a line: one quad per piece, texture across each piece."""
+    verts, uvs, tris = [], [], []
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        if skip_vertical and abs(x1 - x0) < 1e-6:
+            continue
+        i = len(verts)
+        verts += [[x1, y1, 0], [x0, y0, 0], [x0, y0 - depth, 0], [x1, y1 - depth, 0]]
+        uvs += [[1, v0], [0, v0], [0, v1], [1, v1]]
+        tris += [i + 1, i, i + 3, i + 1, i + 3, i + 2]
+    return verts, uvs, tris
+
+
+def body_mesh(points, bottom, width):
+    verts, uvs, tris = [], [], []
+    top = max(y for _, y in points)
+    span = top - bottom
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        if abs(x1 - x0) < 1e-6:
+            continue
+        i = len(verts)
+        verts += [[x1, y1, 0], [x0, y0, 0], [x0, bottom, 0], [x1, bottom, 0]]
+        uvs += [[x1 / width, (top - y1) / span], [x0 / width, (top - y0) / span],
+                [x0 / width, 1], [x1 / width, 1]]
+        tris += [i + 1, i, i + 3, i + 1, i + 3, i + 2]
+    return verts, uvs, tris
+
+
+def offset(verts, dx, dy):
+    return [[r(v[0] - dx), r(v[1] - dy), 0] for v in verts]
+
+
+def mesh_json(verts, uvs, tris):
+    return {"vertices": verts, "uvs": [[r(u), r(v)] for u, v in uvs], "triangles": tris}
+
+
+def mesh_renderer(mesh_name, material, order):
+    return {"type": "MeshRenderer", "meshName": mesh_name, "material": material,
+            "orderInLayer": order}
+
+
+def sprite_object(name, pos, scale, material, order, size_px):
+    return {"name": name, "position": [r(pos[0]), r(pos[1])],
+            "scale": [r(scale[0]), r(scale[1])],
+            "components": [{"type": "SpriteRenderer", "material": material,
+                            "orderInLayer": order}]}
+
+
+def build(desc):
+    """Returns (prefab object, {mesh name: mesh json})."""
+    check_profile(desc)
+    name = desc["name"]
+    hole = desc["kind"] == "hole"
+    points, cup = surface_with_cup(desc)
+    width = points[-1][0]
+    ys = [y for _, y in points]
+    low = min(ys)
+    body_bottom = low - BODY_DEPTH
+    meshes = {}
+
+    def add_mesh(piece, data):
+        mesh_name = "%s/%s_%s" % (MESH_FOLDER, name, piece)
+        meshes[mesh_name] = data
+        return mesh_name
+
+    # Edge pieces: vertex 0 is the piece's right top corner, vertex 1 its left top corner.
+    first, last = points[0:2], points[-2:]
+    fl_w = first[1][0] - first[0][0]
+    fr_w = last[1][0] - last[0][0]
+    edge_l = strip_quads([(0, 0), (fl_w, 0)], GRASS_DEPTH)
+    edge_r = strip_quads([(0, 0), (fr_w, 0)], GRASS_DEPTH)
+    inner = points[1:-1]
+    grass = strip_quads(inner, GRASS_DEPTH)
+    middle = strip_quads(points, MIDDLE_DEPTH)
+    middle = ([[v[0], v[1] - GRASS_DEPTH * 0.5, 0] for v in middle[0]], middle[1], middle[2])
+    shadow = strip_quads(points, SHADOW_DEPTH)
+    shadow = ([[v[0], v[1] - GRASS_DEPTH * 0.5 - MIDDLE_DEPTH, 0] for v in shadow[0]],
+              shadow[1], shadow[2])
+    body = body_mesh(points, body_bottom, width)
+
+    # The interior meshes sit at the left edge, lower than the left piece, so the edge-piece
+    # search (left-most column, top-most in it) still finds the left piece.
+    base_y = body_bottom
+    holder_children = [
+        {"name": "FieldPtL", "position": [0, r(first[0][1])],
+         "components": [mesh_renderer(add_mesh("FieldL", mesh_json(
+             offset(edge_l[0], 0, 0), edge_l[1], edge_l[2])), "Materials/GrassUp",
+             ORDER_GRASS)]},
+        {"name": "FieldPtR", "position": [r(last[0][0]), r(last[0][1])],
+         "components": [mesh_renderer(add_mesh("FieldR", mesh_json(
+             offset(edge_r[0], 0, 0), edge_r[1], edge_r[2])), "Materials/GrassUp",
+             ORDER_GRASS)]},
+    ]
+    if grass[0]:
+        holder_children.append(
+            {"name": "GrassUp", "position": [0, r(base_y)],
+             "components": [mesh_renderer(add_mesh("GrassUp", mesh_json(
+                 offset(grass[0], 0, base_y), grass[1], grass[2])), "Materials/GrassUp",
+                 ORDER_GRASS)]})
+    holder_children += [
+        {"name": "GrassMiddle", "position": [0, r(base_y)],
+         "components": [mesh_renderer(add_mesh("GrassMiddle", mesh_json(
+             offset(middle[0], 0, base_y), middle[1], middle[2])), "Materials/GrassMiddle",
+             ORDER_MIDDLE)]},
+        {"name": "Shadow", "position": [0, r(base_y)],
+         "components": [mesh_renderer(add_mesh("Shadow", mesh_json(
+             offset(shadow[0], 0, base_y), shadow[1], shadow[2])), "Materials/Shadow",
+             ORDER_SHADOW)]},
+        {"name": "Ground", "position": [0, r(base_y)],
+         "components": [mesh_renderer(add_mesh("Ground", mesh_json(
+             offset(body[0], 0, base_y), body[1], body[2])), "Materials/Ground",
+             ORDER_BODY)]},
+        {"name": "GroundUp",
+         "components": [{"type": "EdgeCollider", "material": "Physics/Ground",
+                         "points": [[r(x), r(y)] for x, y in points]}]},
+    ]
+
+    top = max(ys)
+    children = [{"name": "FieldPartsHolder", "children": holder_children}]
+    extra = []
+    if hole:
+        tee = float(desc["tee"])
+        tee_y = surface_y([tuple(q) for q in desc["profile"]], tee)
+        extra.append({"name": "BallPos", "position": [r(tee), r(tee_y)]})
+        if not cup:
+            fail(name + ": a hole needs a cup")
+        cx, rim, cw, cd = cup["x"], cup["rim"], cup["width"], cup["depth"]
+        pole_h = FLAG_HEIGHT - FLAG_CLEARANCE
+        sprite_h = FLAG_HEIGHT + cd * 0.8
+        sprite_w = sprite_h * TEX_FLAG[0] / TEX_FLAG[1]
+        s_world = sprite_h / (TEX_FLAG[1] / PIXELS_PER_UNIT)
+        flag_scale = (FLAG_POLE_WIDTH, pole_h)
+        sprite_pos_world = (cx + (0.5 - FLAG_POLE_U) * sprite_w, rim + FLAG_HEIGHT - sprite_h / 2)
+        flag_pos = (cx, rim + FLAG_CLEARANCE + pole_h / 2)
+        extra.append({
+            "name": "Flag", "position": [r(flag_pos[0]), r(flag_pos[1])],
+            "scale": [r(flag_scale[0]), r(flag_scale[1])],
+            "components": [{"type": "BoxCollider", "size": [1, 1]}],
+            "children": [{
+                "name": "FlagPicture",
+                "position": [r((sprite_pos_world[0] - flag_pos[0]) / flag_scale[0]),
+                             r((sprite_pos_world[1] - flag_pos[1]) / flag_scale[1])],
+                "scale": [r(s_world / flag_scale[0]), r(s_world / flag_scale[1])],
+                "components": [{"type": "SpriteRenderer", "material": "Materials/Flag",
+                                "orderInLayer": ORDER_FLAG}]}]})
+        hole_w = TEX_HOLE[0] / PIXELS_PER_UNIT
+        hole_sx = cw * 1.45 / hole_w
+        extra.append({
+            "name": "Cup", "position": [r(cx), r(rim)],
+            "children": [
+                sprite_object("HoleUnder", (0, -cd / 2), (hole_sx, (cd + 0.1) * 1.2 / hole_w),
+                              "Materials/HoleUnder", ORDER_HOLE_UNDER, TEX_HOLE),
+                sprite_object("HoleAbove", (0, -0.12), (hole_sx, 0.5 / hole_w),
+                              "Materials/HoleAbove", ORDER_HOLE_ABOVE, TEX_HOLE),
+                {"name": "LevelCompleteCollider",
+                 "position": [0, r(-cd + CUP_TRIGGER_HEIGHT / 2)],
+                 "components": [{"type": "BoxCollider", "isTrigger": True,
+                                 "size": [r(cw - 0.1), CUP_TRIGGER_HEIGHT]}]}]})
+        top = max(top, rim + FLAG_HEIGHT)
+        for i, (x, y) in enumerate(desc.get("coins", [])):
+            coin_name = "Coin" if i == 0 else "Coin (%d)" % i
+            extra.append({
+                "name": coin_name, "position": [r(x), r(y)], "scale": COIN_SCALE,
+                "components": [
+                    {"type": "CircleCollider", "isTrigger": True, "radius": COIN_RADIUS},
+                    {"type": "SpriteRenderer", "sprite": "Textures/coin",
+                     "orderInLayer": ORDER_COIN}],
+                "children": [{"name": "Text", "position": [0, 0, -0.01], "components": [
+                    {"type": "TextMesh", "text": "0", "fontSize": 32, "characterSize": 0.022,
+                     "color": [0.45, 0.27, 0.02, 1], "orderInLayer": ORDER_COIN + 1}]}]})
+            top = max(top, y + 0.3)
+    for i, d in enumerate(desc.get("decor", [])):
+        mat = d["material"]
+        if mat not in TEX_DECOR:
+            fail(name + ": unknown decoration material " + mat)
+        tw, th = TEX_DECOR[mat]
+        s = float(d.get("scale", 0.5))
+        h = th / PIXELS_PER_UNIT * s
+        x = float(d["x"])
+        y = surface_y([tuple(q) for q in desc["profile"]], x) + h / 2 - 0.15 + float(d.get("dy", 0))
+        extra.append(sprite_object("%s%d" % (mat, i), (x, y), (s, s), "Materials/" + mat,
+                                   ORDER_DECOR, (tw, th)))
+        top = max(top, y + h / 2)
+    mid = width / 2
+    ground_low = min(y for _, y in desc["profile"])
+    children += [{"name": "TopObj", "position": [r(mid), r(top + TOP_MARGIN)]},
+                 {"name": "ButtomObj", "position": [r(mid), r(ground_low - BOTTOM_MARGIN)]}]
+    children += extra
+    prefab = {"name": name, "children": children}
+    return prefab, meshes
+
+
+def dump(obj):
+    """Indented JSON with lists of numbers kept on one line."""
+    text = json.dumps(obj, indent=1)
+    return re.sub(r"\[[-0-9.,\s]*\]", lambda m: re.sub(r"\s+", " ", m.group(0))
+                  .replace("[ ", "[").replace(" ]", "]"), text) + "\n"
+
+
+def main(argv):
+    check = "--check" in argv
+    seg_dir = os.path.join(HERE, "segments")
+    outputs = {}
+    names = set()
+    for fname in sorted(os.listdir(seg_dir)):
+        if not fname.endswith(".json"):
+            continue
+        with open(os.path.join(seg_dir, fname), encoding="utf-8") as f:
+            desc = json.load(f)
+        if desc["name"] != fname[:-5]:
+            fail(fname + ": the name must match the file name")
+        if desc["name"] in names:
+            fail("two segments named " + desc["name"])
+        names.add(desc["name"])
+        folder = "Levels" if desc["kind"] == "hole" else "BtwLevels"
+        prefab, meshes = build(desc)
+        outputs["%s/%s.prefab" % (folder, desc["name"])] = dump(prefab)
+        for mesh_name, data in meshes.items():
+            outputs[mesh_name + ".mesh"] = json.dumps(data, separators=(",", ":")) + "\n"
+    stale = []
+    for rel, text in sorted(outputs.items()):
+        path = os.path.join(RESOURCES, rel)
+        old = None
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                old = f.read()
+        if old == text:
+            continue
+        stale.append(rel)
+        if not check:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    # Generated files whose description is gone.
+    for folder in ("Levels", "BtwLevels", MESH_FOLDER):
+        full = os.path.join(RESOURCES, folder)
+        if not os.path.isdir(full):
+            continue
+        for fname in os.listdir(full):
+            rel = folder + "/" + fname
+            if rel not in outputs and (fname.endswith(".prefab") or fname.endswith(".mesh")):
+                stale.append(rel)
+                if not check:
+                    os.remove(os.path.join(full, fname))
+    if check and stale:
+        print("out of date: " + ", ".join(stale))
+        return 1
+    print("%d segments, %d files %s" % (len(names), len(outputs),
+                                       "checked" if check else "written"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

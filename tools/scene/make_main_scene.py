@@ -1,0 +1,194 @@
+#!/usr/bin/env python3
+"""Writes the game's one scene, Assets/Vantry/Resources/Scenes/Main.prefab.
+
+The scene is data like the course segments: this script is its readable source, the .prefab
+its generated form (both are committed). Run it after changing the layout below:
+
+    python3 tools/scene/make_main_scene.py
+"""
+import json
+import pathlib
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+OUT = ROOT / "Assets/Vantry/Resources/Scenes/Main.prefab"
+
+# Draw order inside the default sorting layer (higher draws later, over lower).
+ORDER_BACKGROUND = -100
+ORDER_WIND = -50
+ORDER_TRAIL = 5
+ORDER_BALL = 10
+ORDER_CURSOR = 20
+ORDER_LABELS = 30
+
+BALL_SCALE = 0.32
+DOT_COUNT = 8
+DOT_FIRST = 0.55   # distance of the first dot from the ball centre
+DOT_STEP = 0.36    # distance between two dots
+
+
+def ref(target_id, index=None):
+    r = {"ref": target_id}
+    if index is not None:
+        r["index"] = index
+    return r
+
+
+def camera():
+    bound = lambda name, ident, x: {
+        "name": name, "id": ident, "position": [x, 0, 10],
+        "components": [{"type": "BoxCollider", "size": [1, 60], "isTrigger": True}],
+    }
+    return {
+        "name": "Main Camera", "id": "camera", "position": [0, 0, -10],
+        "components": [{"type": "Camera", "orthographicSize": 6.5,
+                        "backgroundColor": [0.53, 0.78, 0.93, 1]}],
+        "children": [
+            {"name": "Background", "position": [0, 0, 40], "scale": [1.904, 1.903],
+             "components": [{"type": "SpriteRenderer", "sprite": "Themes/Normal/back",
+                             "material": "Materials/BackG", "orderInLayer": ORDER_BACKGROUND}]},
+            bound("BoundLeft", "boundLeft", -10.25),
+            bound("BoundRight", "boundRight", 10.25),
+        ],
+    }
+
+
+def ball():
+    return {
+        "name": "Ball", "id": "ball", "position": [0, 0, 0], "scale": BALL_SCALE,
+        "components": [
+            {"type": "Rigidbody", "bodyType": 0, "simulated": False, "linearDrag": 0.4,
+             "gravityScale": 1},
+            {"type": "CircleCollider", "radius": 0.5, "density": 1, "material": "Physics/Ball"},
+            {"type": "MeshRenderer", "meshName": "Meshes/Quad", "material": "Materials/Ball",
+             "orderInLayer": ORDER_BALL},
+            {"type": "AudioSource", "volume": 1},
+            {"type": "BallHooks"},
+        ],
+    }
+
+
+def ball_overlap():
+    # Beside the ball, not below it: a collider under the ball's body would add to its mass.
+    return {
+        "name": "BallOverlap", "id": "ballOverlap", "scale": BALL_SCALE,
+        "components": [{"type": "CircleCollider", "radius": 0.5, "isTrigger": True,
+                        "density": 0}],
+    }
+
+
+def trail():
+    return {
+        "name": "Trail", "id": "trail",
+        "components": [
+            {"type": "MeshRenderer", "material": "Materials/Trail", "orderInLayer": ORDER_TRAIL},
+            {"type": "TrailMaker", "emit": False, "width": 0.2, "height": 0.25},
+        ],
+    }
+
+
+def cursor():
+    dots = []
+    for i in range(DOT_COUNT):
+        last = i == DOT_COUNT - 1
+        dots.append({
+            "name": "Arrow" if last else "Dot%d" % i,
+            "position": [DOT_FIRST + DOT_STEP * i, 0, 0],
+            "scale": 0.42 if last else 0.26 + 0.012 * i,
+            "components": [{"type": "SpriteRenderer",
+                            "sprite": "Textures/arrow" if last else "Textures/dot",
+                            "material": "Materials/Dots", "color": [1, 1, 1, 0.35],
+                            "orderInLayer": ORDER_CURSOR}],
+        })
+    return {
+        "name": "PunchCursor", "id": "punchDirHolder", "active": False,
+        "children": [{"name": "Dots", "children": dots}],
+    }
+
+
+def extra_coins():
+    return {
+        "name": "ExtraCoins", "id": "extraCoins", "active": False, "scale": 0.5,
+        "components": [{"type": "SpriteRenderer", "sprite": "Textures/coins_extra",
+                        "material": "Materials/CoinsExtra", "orderInLayer": ORDER_LABELS}],
+        "children": [
+            {"name": "TxtCoinsExtraAdd", "id": "txtCoinsExtraAdd", "position": [0, 1.1, 0],
+             "scale": 2,
+             "components": [{"type": "TextMesh", "text": "+0", "color": [1, 0.86, 0.2, 1],
+                             "fontSize": 48, "characterSize": 0.5,
+                             "orderInLayer": ORDER_LABELS + 1}]},
+        ],
+    }
+
+
+def hurt():
+    frames = ["Textures/hurt_frame%d" % i for i in range(6)]
+    return {
+        "name": "Hurt", "id": "hurt", "active": False, "scale": BALL_SCALE,
+        "components": [
+            {"type": "SpriteRenderer", "sprite": frames[0], "orderInLayer": ORDER_BALL + 1},
+            {"type": "Animator", "params": ["IsHurt"],
+             "clips": [{"name": "Idle", "frames": [frames[0]], "fps": 1, "loop": True},
+                       {"name": "Hurt", "frames": frames, "fps": 14, "loop": False,
+                        "conditions": [{"param": "IsHurt", "value": True}]}]},
+            {"type": "SpriteAnimation"},
+        ],
+    }
+
+
+def wind_holder():
+    # The wind generator copies its streaks under this object and shows it while the wind blows.
+    return {"name": "WindParticles", "id": "windParticles", "position": [0, 0, 0]}
+
+
+def composition_root():
+    records = {
+        "ball": {
+            "ballSettings": {
+                "ballObj": ref("ball"), "auSourceBall": ref("ball"), "rigiBall": ref("ball"),
+                "colliderBall": ref("ball"), "meshRen": ref("ball"),
+                "ballOverlapColl": ref("ballOverlap"), "ballOverlap": ref("ballOverlap"),
+                "trail": ref("trail"),
+            },
+            "stateDead": {"hurt": ref("hurt"), "hurtSpriteRen": ref("hurt")},
+            "statePunched": {"extraCoins": ref("extraCoins"),
+                             "txtCoinsExtraAdd": ref("txtCoinsExtraAdd")},
+        },
+        "punchCursor": {"punchDirHolder": ref("punchDirHolder")},
+        "levels": {"allLevels": ref("allLevels"), "pointToDown": ref("pointToDown"),
+                   "isLevelTest": False, "testLevel": None},
+        "camera": {"boundRight": ref("boundRight")},
+        "cameraRation": {"boundRight": ref("boundRight"), "boundLeft": ref("boundLeft")},
+        "windGener": {"windParticlesHolder": ref("windParticles")},
+    }
+    vantry = {"type": "VantryInstaller"}
+    vantry.update(records)
+    return {"name": "CompositionRoot",
+            "components": [vantry, {"type": "MenuInstaller"}]}
+
+
+def scene():
+    return {
+        "objects": [
+            camera(),
+            {"name": "allLevels", "id": "allLevels"},
+            {"name": "pointToDown", "id": "pointToDown", "position": [0, -2.5, 0]},
+            ball(),
+            ball_overlap(),
+            trail(),
+            cursor(),
+            extra_coins(),
+            hurt(),
+            wind_holder(),
+            composition_root(),
+        ],
+    }
+
+
+def main():
+    OUT.parent.mkdir(parents=True, exist_ok=True)
+    OUT.write_text(json.dumps(scene(), indent=1) + "\n")
+    print("wrote", OUT.relative_to(ROOT))
+
+
+if __name__ == "__main__":
+    main()
