@@ -84,6 +84,28 @@ TEST_F(AppRun, ReportHoldsFrameTimePrefsAndNoErrors) {
     EXPECT_TRUE(j["log"]["errors"].empty()) << j.dump();
 }
 
+TEST_F(AppRun, ReportHasTheGameSectionsOfTheLaidOutCourse) {
+    RunResult r = run(dataArgs() + " --frames 10 --report " + quote(path("g.json")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    nlohmann::json j = report("g.json");
+    ASSERT_TRUE(j.is_object());
+    for (const char* section : {"ball", "cursor", "wind", "level", "camera"})
+        EXPECT_TRUE(j.contains(section)) << section << " missing in " << j.dump();
+    // A first run starts on the tutorial hole, framed by the camera, the arrow hidden.
+    EXPECT_EQ(j["level"]["current"], "Tutorial");
+    ASSERT_TRUE(j["level"]["active"].is_array());
+    EXPECT_GE(j["level"]["active"].size(), 3u);
+    EXPECT_EQ(j["cursor"]["state"], "NotShown");
+    EXPECT_NEAR(j["camera"]["visibleWidth"].get<double>(), 19.5, 1e-3);
+    const double teeX = j["level"]["checkpoint"][0].get<double>();
+    EXPECT_NEAR(j["camera"]["position"][0].get<double>(), teeX + 6.0, 1e-3);
+    // Once the tutorial is passed the first hole is an ordinary one.
+    RunResult again = run(dataArgs() + " --frames 10 --pref IsTutorialPassed=1 --report " +
+                          quote(path("h.json")));
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_NE(report("h.json")["level"]["current"], "Tutorial");
+}
+
 TEST_F(AppRun, PrefsPersistAcrossRuns) {
     ASSERT_EQ(run(dataArgs() + " --frames 1 --pref BestLevel=7").status, 0);
     RunResult r = run(dataArgs() + " --frames 1 --report " + quote(path("r.json")));

@@ -225,7 +225,6 @@ class CourseSolver : public GameFixture {
         for (float t = 0.0f; t < kShotClock; t += kStep) {
             box2d.Step(kStep, engine::PhysicsWorld::kVelocityIterations,
                        engine::PhysicsWorld::kPositionIterations);
-            ++steps_;
             if (rules_.afterStep())
                 world.syncTransforms();
             if (rules_.holed) {
@@ -260,12 +259,12 @@ class CourseSolver : public GameFixture {
     engine::Rigidbody* body_ = nullptr;
     engine::CircleCollider* collider_ = nullptr;
     FlightRules rules_;
-    long steps_ = 0;
 };
 
 TEST_F(CourseSolver, EveryHoleHasAWideEnoughAimWindow) {
     makeBall();
-    const int angleCount = static_cast<int>(std::lround((kAngleEnd - kAngleStart) / kAngleStep)) + 1;
+    const int angleCount =
+        static_cast<int>(std::lround((kAngleEnd - kAngleStart) / kAngleStep)) + 1;
     std::vector<std::string> failures;
     for (std::size_t h = 0; h < holes_.size(); ++h) {
         clearCourse();
@@ -282,11 +281,13 @@ TEST_F(CourseSolver, EveryHoleHasAWideEnoughAimWindow) {
         const Vec3 tee = hole->BallPos();
 
         Window best;
+        int holedShots = 0;
         for (int power = 1; power <= kPowerSteps; ++power) {
             Window run{power, 0.0f, -1.0f};
             for (int i = 0; i < angleCount; ++i) {
                 const float angle = kAngleStart + kAngleStep * static_cast<float>(i);
                 if (shoot(*hole, tee, cupPos.xy(), angle, power)) {
+                    ++holedShots;
                     if (run.to < run.from)
                         run.from = angle;
                     run.to = angle;
@@ -297,10 +298,11 @@ TEST_F(CourseSolver, EveryHoleHasAWideEnoughAimWindow) {
                 }
             }
         }
-        std::printf("[course] %-10s best window %5.2f deg at power %d (%.2f..%.2f)\n",
-                    hole->Name().c_str(), best.width(), best.power, best.from, best.to);
-        std::printf("[course] steps %ld bodies %zu\n", steps_, engine().physics().bodyCount());
-        steps_ = 0;
+        std::printf(
+            "[course] %-10s best window %5.2f deg at power %d (%.2f..%.2f), %4.1f%% of "
+            "shots holed\n",
+            hole->Name().c_str(), best.width(), best.power, best.from, best.to,
+            100.0 * holedShots / (angleCount * kPowerSteps));
         if (best.width() < kMinWindow)
             failures.push_back(hole->Name());
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,7 +73,6 @@ class LevelTest : public testing::Test {
     static Obj hole(float leftY = 0.0f, float rightY = 0.0f) {
         Obj root = SceneObject::create("Hole");
         SceneObject& holder = child(root, "FieldPartsHolder");
-        auto holderPtr = holder.shared_from_this();
         piece(holder, "FieldPtL", {0, leftY, 0});
         piece(holder, "FieldPtR", {8, rightY, 0});
         child(root, "TopObj", {4, 5, 0});
@@ -166,12 +166,11 @@ TEST_F(LevelTest, MissingPartsAreReportedAndWrappingGoesOn) {
     Obj root = SceneObject::create("Broken");
     child(root, "Other");
     Level level(root->transform(), Level::LevelTypes::ForPlay);
-    EXPECT_EQ(Log::errors(), (std::vector<std::string>{
-                                 "'FieldPartsHolder' isn't exist in level: Broken",
-                                 "meshL error: Broken", "meshR error: Broken",
-                                 "Buttom isn't exist in level: Broken",
-                                 "Top isn't exist in level: Broken",
-                                 "BallPos isn't exist in level: Broken"}));
+    EXPECT_EQ(Log::errors(),
+              (std::vector<std::string>{
+                  "'FieldPartsHolder' isn't exist in level: Broken", "meshL error: Broken",
+                  "meshR error: Broken", "Buttom isn't exist in level: Broken",
+                  "Top isn't exist in level: Broken", "BallPos isn't exist in level: Broken"}));
     EXPECT_FALSE(level.CanJoin());
     EXPECT_EQ(level.FieldL(), nullptr);
 
@@ -216,7 +215,7 @@ TEST_F(LevelTest, SetActiveKeepsPickedCoinsOffAndRewritesTheirNumbers) {
     for (auto& c : level.Coins())
         c.SetValue(7);
     EXPECT_EQ(level.Coins()[0].TextM()->text(), "7");
-    level.Coins()[0].SetActive(false);          // picked up in flight
+    level.Coins()[0].SetActive(false);           // picked up in flight
     level.Coins()[1].TextM()->setText("stale");  // a number left from another use
     level.SetActive(false);
     EXPECT_FALSE(level.IsActive());
@@ -285,8 +284,8 @@ TEST_F(CourseTemplates, EveryTemplateFollowsTheAuthoringContract) {
         ASSERT_NE(edge, nullptr);
         const auto& pts = edge->points();
         ASSERT_GE(pts.size(), 3u);
-        EXPECT_TRUE(engine::Vec2::approximately(ground->transform().transformPoint(pts.front()).xy(),
-                                                left.xy()));
+        EXPECT_TRUE(engine::Vec2::approximately(
+            ground->transform().transformPoint(pts.front()).xy(), left.xy()));
         EXPECT_TRUE(engine::Vec2::approximately(ground->transform().transformPoint(pts.back()).xy(),
                                                 right.xy()));
         for (std::size_t i = 1; i < pts.size(); ++i)
@@ -314,6 +313,15 @@ TEST_F(CourseTemplates, EveryTemplateFollowsTheAuthoringContract) {
     for (const auto& p : strips)
         check(*p, Level::LevelTypes::BetweenLevels);
     engine::Log::setEcho(true);
+}
+
+// The committed segment files are what the generator makes of the committed descriptions.
+TEST(CourseGenerator, CommittedFilesMatchTheirDescriptions) {
+    if (std::system("python3 --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    const std::string command = std::string("python3 ") + VANTRY_SOURCE_DIR +
+                                "/tools/course/make_course.py --check > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "run tools/course/make_course.py";
 }
 
 }  // namespace

@@ -314,8 +314,7 @@ TEST_F(LevelsManagerTest, SegmentsExactlyAtTheDistanceStayOnAndFartherOnesGoOff)
     }
 }
 
-// Known failure, under repair: the fit rule still lets a segment past the view edge.
-TEST_F(LevelsManagerTest, DISABLED_OnlySegmentsThatFitTheViewAreAccepted) {
+TEST_F(LevelsManagerTest, OnlySegmentsThatFitTheViewAreAccepted) {
     writeStandardCourse();
     write({"Tower", true, 10, 0, 1, 30});    // reaches far above the view
     write({"Pit", false, 5, -1.5f, 20, 2});  // reaches far below the view
@@ -545,17 +544,16 @@ TEST_F(LevelsManagerTest, MissingTutorialTemplateIsReported) {
     EXPECT_EQ(manager_->CurrentLevel()->Name(), "HoleA");
 }
 
-// The shipped course, with the tuning the scene uses.
+// The shipped course, with the tuning the game uses (pointToDown at y -0.5).
 class ShippedCourse : public GameFixture {};
 
-// Known failure, under repair: a long run lays a segment outside the view.
-TEST_F(ShippedCourse, DISABLED_ChainStaysJoinedInsideTheViewForALongRun) {
+TEST_F(ShippedCourse, ChainStaysJoinedInsideTheViewForALongRun) {
     engine::Log::setEcho(false);
     auto cam = engine().scene().createObject("Main Camera");
     auto* camera = cam->addComponent<engine::Camera>().get();
     camera->setOrthographicSize(6.5f);
     auto point = engine().scene().createObject("PointToDown");
-    point->transform().setPosition({0, -2.5f, 0});
+    point->transform().setPosition({0, -0.5f, 0});
     auto ballObj = engine().scene().createObject("Ball");
     SceneBinder ballBinder;
     ballBinder.objects = {{"ballObj", ballObj.get()}};
@@ -563,9 +561,9 @@ TEST_F(ShippedCourse, DISABLED_ChainStaysJoinedInsideTheViewForALongRun) {
     ballSettings->visitFields(static_cast<engine::FieldVisitor&>(ballBinder));
     auto settings = std::make_shared<LevelsManager::Settings>();
     ASSERT_TRUE(engine::readRecordText(
-        R"({"tutorialLevel": "Levels/Tutorial", "useInGame": false, "distInactive": 18})",
-        *settings, "settings"));
-    for (unsigned seed : {1u, 2u, 3u}) {
+        R"({"tutorialLevel": "Levels/Tutorial", "useInGame": true, "distInactive": 25})", *settings,
+        "settings"));
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(seed);
         engine::Random::seed(seed);
         cam->transform().setPosition({0, 0, -10});

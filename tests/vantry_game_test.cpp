@@ -168,6 +168,29 @@ TEST_F(VantryGameTest, AShotBackwardsLeavesTheViewAndEndsOutOfBounds) {
     EXPECT_EQ(events_.completes, 0);
 }
 
+TEST_F(VantryGameTest, AGoodShotOnTheTutorialHoleDropsIntoTheCup) {
+    GameEvent::OnLevelComplete.add(&events_, &Counter::Complete);
+    GameEvent::OnOutOfBounds.add(&events_, &Counter::Out);
+    auto ball = get<Ball>();
+    // A medium shot at the middle of the tutorial hole's window (docs/course.md).
+    strike(45.0f, 3);
+    for (int i = 0; i < 900 && events_.completes == 0 && events_.outs == 0; ++i)
+        runFrames(1);
+    ASSERT_EQ(events_.completes, 1)
+        << "ball stopped at " << ball->Position().x << ", " << ball->Position().y;
+    EXPECT_EQ(events_.outs, 0);
+    // The trail stays where the ball went in; the ball rests in the cup.
+    runFrames(60);
+    const Level& hole = *get<LevelsManager>()->CurrentLevel();
+    engine::SceneObject* cup = nullptr;
+    hole.LevelTrans()->object().walk([&cup](engine::SceneObject& o) {
+        if (o.name() == "LevelCompleteCollider")
+            cup = &o;
+    });
+    ASSERT_NE(cup, nullptr);
+    EXPECT_NEAR(ball->Position().x, cup->transform().position().x, 0.5f);
+}
+
 TEST_F(VantryGameTest, TheTrailFollowsTheStruckBall) {
     strike(45.0f, 5);
     runFrames(20);

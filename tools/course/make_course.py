@@ -37,6 +37,9 @@ MIDDLE_DEPTH = 0.45     # lighter band under it
 SHADOW_DEPTH = 0.35     # soft shadow under the band
 BODY_DEPTH = 16.0       # ground body below the lowest surface point
 BOTTOM_MARGIN = 1.2     # bottom marker below the lowest surface point (the cup aside)
+# A strip's bottom marker also stays this far below its right end: a strip is taken only where
+# the hole after it, which may dip 1.6 below its start, still fits the view.
+STRIP_END_MARGIN = 2.8
 TOP_MARGIN = 0.5        # top marker above the highest thing of the segment
 FLAG_HEIGHT = 2.2       # pole top above the cup rim
 FLAG_CLEARANCE = 0.4    # the flag collider starts this far above the rim: a rolling ball passes
@@ -44,6 +47,7 @@ FLAG_POLE_WIDTH = 0.12
 COIN_SCALE = 0.45
 COIN_RADIUS = 0.6       # in coin units: 0.27 world
 CUP_TRIGGER_HEIGHT = 0.3
+SEAM = 0.02             # overlap of neighbouring ground columns
 PIXELS_PER_UNIT = 100.0
 
 # Texture sizes in pixels (drawn by the art side; sprites are sized from them).
@@ -107,11 +111,14 @@ def surface_with_cup(desc):
     return pts, {"x": cx, "width": w, "depth": d, "rim": yl, "bottom": bottom}
 
 
-def strip_quads(points, depth, v0=0.0, v1=1.0, skip_vertical=True):
-    """A band of `depth` under a line: one quad per piece, texture across each piece."""
+def strip_quads(points, depth, v0=0.0, v1=1.0, skip=None):
+    """A band of `depth` under a line: one quad per piece, texture across each piece. Vertical
+    pieces and pieces inside `skip` (an x interval: the cup) get none."""
     verts, uvs, tris = [], [], []
     for (x0, y0), (x1, y1) in zip(points, points[1:]):
-        if skip_vertical and abs(x1 - x0) < 1e-6:
+        if abs(x1 - x0) < 1e-6:
+            continue
+        if skip and x0 >= skip[0] - 1e-6 and x1 <= skip[1] + 1e-6:
             continue
         i = len(verts)
         verts += [[x1, y1, 0], [x0, y0, 0], [x0, y0 - depth, 0], [x1, y1 - depth, 0]]
@@ -121,12 +128,15 @@ def strip_quads(points, depth, v0=0.0, v1=1.0, skip_vertical=True):
 
 
 def body_mesh(points, bottom, width):
+    """Columns from the ground line down to `bottom`. Each column reaches SEAM past its sides
+    (and past the segment's ends), so no background shows between neighbours."""
     verts, uvs, tris = [], [], []
     top = max(y for _, y in points)
     span = top - bottom
     for (x0, y0), (x1, y1) in zip(points, points[1:]):
         if abs(x1 - x0) < 1e-6:
             continue
+        x0, x1 = x0 - SEAM, x1 + SEAM
         i = len(verts)
         verts += [[x1, y1, 0], [x0, y0, 0], [x0, bottom, 0], [x1, bottom, 0]]
         uvs += [[x1 / width, (top - y1) / span], [x0 / width, (top - y0) / span],
@@ -140,7 +150,10 @@ def offset(verts, dx, dy):
 
 
 def mesh_json(verts, uvs, tris):
-    return {"vertices": verts, "uvs": [[r(u), r(v)] for u, v in uvs], "triangles": tris}
+    # The renderer takes texture coordinates in 0..1 only.
+    clamp = lambda t: min(1.0, max(0.0, t))
+    return {"vertices": verts, "uvs": [[r(clamp(u)), r(clamp(v))] for u, v in uvs],
+            "triangles": tris}
 
 
 def mesh_renderer(mesh_name, material, order):
@@ -179,10 +192,11 @@ def build(desc):
     edge_l = strip_quads([(0, 0), (fl_w, 0)], GRASS_DEPTH)
     edge_r = strip_quads([(0, 0), (fr_w, 0)], GRASS_DEPTH)
     inner = points[1:-1]
-    grass = strip_quads(inner, GRASS_DEPTH)
-    middle = strip_quads(points, MIDDLE_DEPTH)
+    cup_span = (cup["x"] - cup["width"] / 2, cup["x"] + cup["width"] / 2) if cup else None
+    grass = strip_quads(inner, GRASS_DEPTH, skip=cup_span)
+    middle = strip_quads(points, MIDDLE_DEPTH, skip=cup_span)
     middle = ([[v[0], v[1] - GRASS_DEPTH * 0.5, 0] for v in middle[0]], middle[1], middle[2])
-    shadow = strip_quads(points, SHADOW_DEPTH)
+    shadow = strip_quads(points, SHADOW_DEPTH, skip=cup_span)
     shadow = ([[v[0], v[1] - GRASS_DEPTH * 0.5 - MIDDLE_DEPTH, 0] for v in shadow[0]],
               shadow[1], shadow[2])
     body = body_mesh(points, body_bottom, width)
@@ -292,8 +306,11 @@ def build(desc):
         top = max(top, y + h / 2)
     mid = width / 2
     ground_low = min(y for _, y in desc["profile"])
+    bottom = ground_low - BOTTOM_MARGIN
+    if not hole:
+        bottom = min(bottom, desc["profile"][-1][1] - STRIP_END_MARGIN)
     children += [{"name": "TopObj", "position": [r(mid), r(top + TOP_MARGIN)]},
-                 {"name": "ButtomObj", "position": [r(mid), r(ground_low - BOTTOM_MARGIN)]}]
+                 {"name": "ButtomObj", "position": [r(mid), r(bottom)]}]
     children += extra
     prefab = {"name": name, "children": children}
     return prefab, meshes

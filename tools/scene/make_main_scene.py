@@ -171,7 +171,7 @@ def scene():
         "objects": [
             camera(),
             {"name": "allLevels", "id": "allLevels"},
-            {"name": "pointToDown", "id": "pointToDown", "position": [0, -2.5, 0]},
+            {"name": "pointToDown", "id": "pointToDown", "position": [0, -0.5, 0]},
             ball(),
             ball_overlap(),
             trail(),

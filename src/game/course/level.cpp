@@ -29,10 +29,10 @@ const std::vector<engine::Vec3>* sharedVertices(engine::Transform* piece) {
 
 const char* LevelTypeName(Level::LevelTypes type) {
     switch (type) {
-    case Level::LevelTypes::ForPlay:
-        return "ForPlay";
-    case Level::LevelTypes::BetweenLevels:
-        return "BetweenLevels";
+        case Level::LevelTypes::ForPlay:
+            return "ForPlay";
+        case Level::LevelTypes::BetweenLevels:
+            return "BetweenLevels";
     }
     return "";
 }

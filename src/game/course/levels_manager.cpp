@@ -200,8 +200,8 @@ void LevelsManager::CheckLevelActual(Level& lvl) const {
 }
 
 LevelsManager::LevelPtr LevelsManager::FindNonActive(Level::LevelTypes type) const {
-    const std::vector<LevelPtr>& pool = type == Level::LevelTypes::BetweenLevels ? btwLvls
-                                                                                 : playLvls;
+    const std::vector<LevelPtr>& pool =
+        type == Level::LevelTypes::BetweenLevels ? btwLvls : playLvls;
     if (pool.empty()) {
         engine::Log::error(std::string("No level to draw of type: ") + LevelTypeName(type));
         return nullptr;
@@ -211,8 +211,9 @@ LevelsManager::LevelPtr LevelsManager::FindNonActive(Level::LevelTypes type) con
     while (drawn->IsActive()) {
         drawn = randomMember(pool);
         if (++redraws >= kMaxNonActiveRedraws) {
-            engine::Log::error(std::string("Recycle more than 50 times to find Active level type: ") +
-                               LevelTypeName(type));
+            engine::Log::error(
+                std::string("Recycle more than 50 times to find Active level type: ") +
+                LevelTypeName(type));
             break;
         }
     }
@@ -222,8 +223,7 @@ LevelsManager::LevelPtr LevelsManager::FindNonActive(Level::LevelTypes type) con
 LevelsManager::LevelPtr LevelsManager::FindProperLvl(const LevelPtr& lvlBfr,
                                                      Level::LevelTypes lvlNeededType) {
     Level::LevelTypes kind = lvlNeededType;
-    const std::vector<LevelPtr>* pool =
-        kind == Level::LevelTypes::ForPlay ? &playLvls : &btwLvls;
+    const std::vector<LevelPtr>* pool = kind == Level::LevelTypes::ForPlay ? &playLvls : &btwLvls;
     if (!lvlBfr || pool->empty()) {
         engine::Log::error(std::string("No level to append of type: ") + LevelTypeName(kind));
         return nullptr;

@@ -116,9 +116,9 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
     void Match(const Level& lvlStatic, Level& lvldAdj) const;
     void CheckLevelActual(Level& lvl) const;
     LevelPtr FindProperLvl(const LevelPtr& lvlBfr, Level::LevelTypes lvlNeededType);
-    std::vector<LevelPtr>& LevelsSpawn(const std::vector<std::shared_ptr<engine::Prefab>>& templates,
-                                       std::vector<LevelPtr>& list, engine::SceneObject& parent,
-                                       Level::LevelTypes type);
+    std::vector<LevelPtr>& LevelsSpawn(
+        const std::vector<std::shared_ptr<engine::Prefab>>& templates, std::vector<LevelPtr>& list,
+        engine::SceneObject& parent, Level::LevelTypes type);
     LevelPtr LevelSpawn(const engine::Prefab& tmpl, engine::SceneObject& parent,
                         Level::LevelTypes type) const;
     LevelPtr LevelSpawn(const engine::SceneObject& tmpl, engine::SceneObject& parent,

@@ -1,0 +1,143 @@
+// The game on its real scene and data: a frame while the ball flies (ticks, physics, contacts,
+// trail, routines; drawing left out), advancing the course by one hole, and laying a new run.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "alloc/alloc_counter.h"
+#include "engine/app/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/di/container.h"
+#include "engine/input/input.h"
+#include "game/ball/ball.h"
+#include "game/ball/ball_states.h"
+#include "game/ball/punch_cursor.h"
+#include "game/ball/punch_states.h"
+#include "game/course/levels_manager.h"
+#include "game/flow/game_event.h"
+#include "game/flow/vantry_game.h"
+#include "game/util/extension_methods.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct RunningGame {
+    std::unique_ptr<engine::Engine> engine;
+    Vantry::VantryGame game;
+
+    RunningGame() {
+        engine::Time::clock() = {};
+        engine::Input::reset();
+        engine::Random::seed(1);
+        engine::Log::setEcho(false);
+        engine = std::make_unique<engine::Engine>(
+            std::filesystem::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources",
+            engine::PrefStore::inMemory());
+        engine->loop().stages().ticks = [this] { game.tick(); };
+        game.start(*engine);
+    }
+    ~RunningGame() {
+        game.stop();
+        engine.reset();
+        Vantry::GameEvent::Reset();
+        engine::Log::setEcho(true);
+    }
+
+    template <class T>
+    std::shared_ptr<T> get() {
+        return game.container()->resolve<T>();
+    }
+    void frame() {
+        engine::Input::beginFrame();
+        engine->loop().runFrame(kFrame);
+    }
+    // The strike the controller makes on release: arrow at 45 degrees, gauge at 6 of 8.
+    void strike() {
+        auto ball = get<Vantry::Ball>();
+        auto cursor = get<Vantry::PunchCursor>();
+        ball->ChangeState(Vantry::BallStates::Start);
+        cursor->ChangeState(Vantry::PunchStates::Rotate);
+        frame();
+        cursor->ChangeState(Vantry::PunchStates::NotShown);
+        Vantry::ExtensionMethods::SetAngleZ(*cursor->PunchDirHolder(), 45.0f);
+        cursor->SetPowerCoeff(6);
+        ball->ChangeState(Vantry::BallStates::Punched);
+    }
+};
+
+void BM_GameFrameWhileFlying(benchmark::State& state) {
+    RunningGame g;
+    if (!g.game.container()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    g.strike();
+    for (int i = 0; i < 30; ++i)  // past the strike's first frames and their one-off work
+        g.frame();
+    int frames = 0;
+    std::uint64_t allocations = 0;
+    std::uint64_t measured = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = engine::allocationCount();
+        g.frame();
+        allocations += engine::allocationCount() - before;
+        ++measured;
+        if (++frames == 90) {  // a shot's flight; then the next one
+            state.PauseTiming();
+            g.strike();
+            for (int i = 0; i < 30; ++i)
+                g.frame();
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_frame"] =
+        measured ? static_cast<double>(allocations) / static_cast<double>(measured) : 0.0;
+}
+BENCHMARK(BM_GameFrameWhileFlying)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelNext(benchmark::State& state) {
+    RunningGame g;
+    if (!g.game.container()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    auto levels = g.get<Vantry::LevelsManager>();
+    int holes = 0;
+    for (auto _ : state) {
+        levels->LevelNext();
+        if (++holes == 40) {  // a long run; then a fresh one
+            state.PauseTiming();
+            levels->RestartNewGame();
+            holes = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_LevelNext)->Unit(benchmark::kMicrosecond);
+
+void BM_RestartNewGame(benchmark::State& state) {
+    RunningGame g;
+    if (!g.game.container()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    auto levels = g.get<Vantry::LevelsManager>();
+    for (auto _ : state)
+        levels->RestartNewGame();
+}
+BENCHMARK(BM_RestartNewGame)->Unit(benchmark::kMicrosecond);
+
+void BM_GameStart(benchmark::State& state) {
+    for (auto _ : state) {
+        RunningGame g;
+        benchmark::DoNotOptimize(g.game.container());
+    }
+}
+BENCHMARK(BM_GameStart)->Unit(benchmark::kMillisecond);
+
+}  // namespace
