@@ -54,7 +54,8 @@ def camera():
 
 def ball():
     return {
-        "name": "Ball", "id": "ball", "position": [0, 0, 0], "scale": BALL_SCALE,
+        # Hidden until the ball is first put on a tee.
+        "name": "Ball", "id": "ball", "active": False, "position": [0, 0, 0], "scale": BALL_SCALE,
         "components": [
             {"type": "Rigidbody", "bodyType": 0, "simulated": False, "linearDrag": 0.4,
              "gravityScale": 1},
