@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/silent_backend.h"
 #include "engine/di/container.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -31,6 +38,27 @@
 namespace {
 
 using namespace Vantry;
+
+// The tutorial hole's best aim window as the course solver measured it and wrote it into
+// docs/course.md: "| Tutorial | <width> | <power> | <from>..<to> | <share> |".
+struct Window {
+    int power = 0;
+    float from = 0.0f;
+    float to = 0.0f;
+};
+
+Window tutorialWindow() {
+    std::ifstream in(std::filesystem::path(VANTRY_SOURCE_DIR) / "docs" / "course.md");
+    std::string line;
+    Window w;
+    while (std::getline(in, line)) {
+        float width = 0.0f;
+        if (std::sscanf(line.c_str(), "| Tutorial | %f | %d | %f..%f |", &width, &w.power, &w.from,
+                        &w.to) == 4)
+            return w;
+    }
+    return {};
+}
 
 class VantryGameTest : public GameFixture {
   protected:
@@ -172,8 +200,9 @@ TEST_F(VantryGameTest, AGoodShotOnTheTutorialHoleDropsIntoTheCup) {
     GameEvent::OnLevelComplete.add(&events_, &Counter::Complete);
     GameEvent::OnOutOfBounds.add(&events_, &Counter::Out);
     auto ball = get<Ball>();
-    // A medium shot at the middle of the tutorial hole's window (docs/course.md).
-    strike(45.0f, 3);
+    const Window best = tutorialWindow();
+    ASSERT_GT(best.power, 0) << "no Tutorial row in docs/course.md";
+    strike((best.from + best.to) * 0.5f, best.power);
     for (int i = 0; i < 900 && events_.completes == 0 && events_.outs == 0; ++i)
         runFrames(1);
     ASSERT_EQ(events_.completes, 1)
