@@ -1,9 +1,13 @@
 // The game on its real scene and data: a frame while the ball flies (ticks, physics, contacts,
-// trail, routines; drawing left out), advancing the course by one hole, and laying a new run.
+// trail, routines, and with argument 1 the drawing into a 960x640 offscreen software target),
+// advancing the course by one hole, and laying a new run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "alloc/alloc_counter.h"
 #include "engine/app/engine.h"
@@ -12,6 +16,8 @@
 #include "engine/core/time.h"
 #include "engine/di/container.h"
 #include "engine/input/input.h"
+#include "engine/render/display.h"
+#include "engine/render/render_device.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_states.h"
 #include "game/ball/punch_cursor.h"
@@ -25,24 +31,45 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+constexpr int kWidth = 960;
+constexpr int kHeight = 640;
+
 struct RunningGame {
+    std::unique_ptr<engine::Display> display;
+    std::unique_ptr<engine::RenderDevice> device;
     std::unique_ptr<engine::Engine> engine;
     Vantry::VantryGame game;
 
-    RunningGame() {
+    explicit RunningGame(bool drawn = false) {
         engine::Time::clock() = {};
         engine::Input::reset();
         engine::Random::seed(1);
         engine::Log::setEcho(false);
+        if (drawn) {
+            display = engine::Display::openOffscreen(kWidth, kHeight);
+            if (display)
+                device =
+                    std::make_unique<engine::RenderDevice>(display->renderer(), kWidth, kHeight);
+        }
         engine = std::make_unique<engine::Engine>(
             std::filesystem::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources",
             engine::PrefStore::inMemory());
+        if (device)
+            device->setResources(&engine->resources());
         engine->loop().stages().ticks = [this] { game.tick(); };
+        if (display)
+            engine->loop().stages().draw = [this] {
+                display->clear(engine->render().clearColor());
+                engine->draw();
+                display->present();
+            };
         game.start(*engine);
     }
     ~RunningGame() {
         game.stop();
         engine.reset();
+        device.reset();
+        display.reset();
         Vantry::GameEvent::Reset();
         engine::Log::setEcho(true);
     }
@@ -70,21 +97,34 @@ struct RunningGame {
 };
 
 void BM_GameFrameWhileFlying(benchmark::State& state) {
-    RunningGame g;
-    if (!g.game.container()) {
+    const bool drawn = state.range(0) != 0;
+    RunningGame g(drawn);
+    if (!g.game.container() || (drawn && !g.display)) {
         state.SkipWithError("the game did not start");
         return;
     }
+    std::vector<double> times;  // per-frame microseconds, for the median and the 99th percentile
+    times.reserve(1 << 16);
+    // Warm-up: one whole flight takes the one-off work of a run's first shot (the first landing
+    // loads its sound and sizes the buffers), then the first frames of the next strike.
     g.strike();
-    for (int i = 0; i < 30; ++i)  // past the strike's first frames and their one-off work
+    for (int i = 0; i < 90; ++i)
+        g.frame();
+    g.strike();
+    for (int i = 0; i < 30; ++i)
         g.frame();
     int frames = 0;
     std::uint64_t allocations = 0;
     std::uint64_t measured = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const std::uint64_t before = engine::allocationCount();
         g.frame();
         allocations += engine::allocationCount() - before;
+        if (times.size() < times.capacity())
+            times.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
         ++measured;
         if (++frames == 90) {  // a shot's flight; then the next one
             state.PauseTiming();
@@ -97,8 +137,13 @@ void BM_GameFrameWhileFlying(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] =
         measured ? static_cast<double>(allocations) / static_cast<double>(measured) : 0.0;
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        state.counters["median_us"] = times[times.size() / 2];
+        state.counters["p99_us"] = times[times.size() * 99 / 100];
+    }
 }
-BENCHMARK(BM_GameFrameWhileFlying)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameWhileFlying)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelNext(benchmark::State& state) {
     RunningGame g;

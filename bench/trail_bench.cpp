@@ -81,7 +81,46 @@ void BM_TrailLongFlightWithGrowth(benchmark::State& state) {
     runFlight(state, 1200, 20.0f);
 }
 
+// One frame's rebuild once the path is state.range(0) units long (it grows by at most 10 units
+// while measured, then the flight starts again). Past the redraw length (100 units) the cost
+// stays flat: only the newest stretch is rebuilt. The first flight to that length sizes the
+// arrays; the measured frames allocate nothing.
+void BM_TrailRebuildAtPathLength(benchmark::State& state) {
+    constexpr float kSpeed = 20.0f;
+    constexpr int kMeasuredFrames = 30;  // 10 units
+    const float length = static_cast<float>(state.range(0));
+    const int framesToLength = static_cast<int>(length / kSpeed / kFrame);
+    Flight flight(framesToLength + kMeasuredFrames, kSpeed);
+    for (int i = 0; i < framesToLength + kMeasuredFrames + 1; ++i)
+        flight.step();  // warm-up: a whole flight sizes the arrays, then the reset
+    std::uint64_t allocations = 0;
+    int measured = 0;
+    for (auto _ : state) {
+        if (measured % kMeasuredFrames == 0) {
+            state.PauseTiming();
+            flight.frame = flight.framesPerFlight;  // the next step starts a new flight
+            for (int i = 0; i < framesToLength; ++i)
+                flight.step();
+            state.ResumeTiming();
+        }
+        const std::uint64_t before = engine::allocationCount();
+        flight.step();
+        allocations += engine::allocationCount() - before;
+        ++measured;
+    }
+    state.counters["allocs_per_frame"] = benchmark::Counter(
+        static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocated_quads"] = flight.trail->AllocatedNbQuad();
+}
+
 }  // namespace
 
 BENCHMARK(BM_TrailShortShot);
 BENCHMARK(BM_TrailLongFlightWithGrowth);
+// A fixed count keeps the 1,000-unit case quick: each block of 30 frames flies 3,000 first.
+BENCHMARK(BM_TrailRebuildAtPathLength)
+    ->ArgName("units")
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(900);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ class FlightRules {
     std::shared_ptr<engine::PhysicsMaterial> ballMat;
     std::shared_ptr<engine::PhysicsMaterial> inHole;
     bool holed = false;
+    float firstLand = 1e9f;  // x of the first downward ground contact (tracing only)
+    bool flagHit = false;
 
   private:
     bool enter(engine::Collider& other) {
@@ -101,8 +104,12 @@ class FlightRules {
             ball->setMaterial(inHole);
             return true;
         }
-        if (name.find("Flag") == std::string::npos)
+        if (name.find("Flag") == std::string::npos) {
+            if (firstLand > 1e8f && body->velocity().y < -0.5f)
+                firstLand = body->position().x;
             return false;
+        }
+        flagHit = true;
         ball->setMaterial(inHole);
         body->setVelocity({-0.1f, -0.1f});
         if (flag)
@@ -208,6 +215,20 @@ class CourseSolver : public GameFixture {
             coin.CoinTrans()->object().setActive(true);
         hole.Flag()->setEnabled(true);
         rules_.reset(hole.Flag());
+        rules_.firstLand = 1e9f;
+        rules_.flagHit = false;
+        const bool holedNow = shootInner(tee, cup, angle, power);
+        // VANTRY_SOLVER_TRACE=<power> prints every shot at that power (for tuning a hole).
+        static const char* trace = std::getenv("VANTRY_SOLVER_TRACE");
+        if (trace && std::atoi(trace) == power)
+            std::printf(
+                "[shot] power %d angle %.2f %s, first landing %+.2f, flag %s, end %+.2f %+.2f\n",
+                power, angle, holedNow ? "holed" : "missed", rules_.firstLand - tee.x,
+                rules_.flagHit ? "hit" : "up", body_->position().x - tee.x,
+                body_->position().y - tee.y);
+        return holedNow;
+    }
+    bool shootInner(Vec3 tee, Vec2 cup, float angle, int power) {
         engine::PhysicsWorld& world = engine().physics();
         world.syncTransforms();
         b2Body* b2 = body_->body();
@@ -266,7 +287,11 @@ TEST_F(CourseSolver, EveryHoleHasAWideEnoughAimWindow) {
     const int angleCount =
         static_cast<int>(std::lround((kAngleEnd - kAngleStart) / kAngleStep)) + 1;
     std::vector<std::string> failures;
+    // VANTRY_SOLVER_HOLE=<name> plays only that hole (for tuning one at a time).
+    const char* only = std::getenv("VANTRY_SOLVER_HOLE");
     for (std::size_t h = 0; h < holes_.size(); ++h) {
+        if (only && *only && holes_[h]->name().find(only) == std::string::npos)
+            continue;
         clearCourse();
         auto hole = spawn(*holes_[h], Level::LevelTypes::ForPlay);
         layChain(hole, h);
@@ -282,8 +307,10 @@ TEST_F(CourseSolver, EveryHoleHasAWideEnoughAimWindow) {
 
         Window best;
         int holedShots = 0;
+        std::string perPower;
         for (int power = 1; power <= kPowerSteps; ++power) {
             Window run{power, 0.0f, -1.0f};
+            Window widest{power, 0.0f, -1.0f};
             for (int i = 0; i < angleCount; ++i) {
                 const float angle = kAngleStart + kAngleStep * static_cast<float>(i);
                 if (shoot(*hole, tee, cupPos.xy(), angle, power)) {
@@ -291,18 +318,26 @@ TEST_F(CourseSolver, EveryHoleHasAWideEnoughAimWindow) {
                     if (run.to < run.from)
                         run.from = angle;
                     run.to = angle;
+                    if (run.width() > widest.width())
+                        widest = run;
                     if (run.width() > best.width())
                         best = run;
                 } else {
                     run = Window{power, 0.0f, -1.0f};
                 }
             }
+            if (widest.width() > 0.0f) {
+                char text[64];
+                std::snprintf(text, sizeof text, " p%d %.2f@%.0f..%.0f", power, widest.width(),
+                              widest.from, widest.to);
+                perPower += text;
+            }
         }
         std::printf(
             "[course] %-10s best window %5.2f deg at power %d (%.2f..%.2f), %4.1f%% of "
-            "shots holed\n",
+            "shots holed;%s\n",
             hole->Name().c_str(), best.width(), best.power, best.from, best.to,
-            100.0 * holedShots / (angleCount * kPowerSteps));
+            100.0 * holedShots / (angleCount * kPowerSteps), perPower.c_str());
         if (best.width() < kMinWindow)
             failures.push_back(hole->Name());
     }

@@ -578,6 +578,14 @@ TEST_F(ShippedCourse, ChainStaysJoinedInsideTheViewForALongRun) {
         manager.Initialize();
         EXPECT_EQ(manager.CurrentLevel()->Name(), "Tutorial");
         cam->transform().setPosition({manager.CurrentCheckPoint().x + 6.0f, 0, -10});
+        // Play reuses the pooled copies: the scene never gains or loses an object.
+        const auto objectCount = [this] {
+            engine().scene().flushDestroyed();
+            std::size_t n = 0;
+            engine().scene().walk([&n](engine::SceneObject&) { ++n; });
+            return n;
+        };
+        const std::size_t pooled = objectCount();
         for (int run = 0; run < 4; ++run) {
             for (int hole = 0; hole < 40; ++hole) {
                 std::vector<LevelPtr> segs;
@@ -603,9 +611,11 @@ TEST_F(ShippedCourse, ChainStaysJoinedInsideTheViewForALongRun) {
                 EXPECT_LT(cur->TopY(), 6.5f);
                 manager.LevelNext();
                 cam->transform().setPosition({manager.CurrentCheckPoint().x + 6.0f, 0, -10});
+                ASSERT_EQ(objectCount(), pooled) << "after " << hole << " holes";
             }
             cam->transform().setPosition({0, 0, -10});
             manager.RestartNewGame();
+            ASSERT_EQ(objectCount(), pooled) << "after a new run";
             cam->transform().setPosition({manager.CurrentCheckPoint().x + 6.0f, 0, -10});
         }
         for (const auto& e : Log::errors())

@@ -621,6 +621,35 @@ TEST(RenderMesh, ClearKeepsCapacitySoRefillingAllocatesNothing) {
     EXPECT_EQ(mesh.colors().size(), mesh.vertices().size());
 }
 
+TEST(RenderMesh, RangeWritesKeepTheHeadAndEndTheListAfterTheRange) {
+    struct Case {
+        const char* what;
+        std::size_t offset, count, expectedSize;
+    };
+    const Case cases[] = {
+        {"inside: the tail is cut", 2, 3, 5},
+        {"past the end: the list grows", 6, 4, 10},
+        {"gap: filled with zeros", 9, 1, 10},
+        {"empty at 0: cleared", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh mesh;
+        std::vector<Vec3> head(8, Vec3{7, 7, 0});
+        mesh.setVertices(head);
+        mesh.reserve(16, 0);
+        const std::vector<Vec3> values(c.count, Vec3{1, 2, 0});
+        const std::uint64_t before = allocationCount();
+        mesh.writeVertices(c.offset, values);
+        EXPECT_EQ(allocationCount() - before, 0u);
+        ASSERT_EQ(mesh.vertices().size(), c.expectedSize);
+        for (std::size_t i = 0; i < c.expectedSize; ++i) {
+            const float expected = i >= c.offset ? 1.0f : (i < head.size() ? 7.0f : 0.0f);
+            EXPECT_EQ(mesh.vertices()[i].x, expected) << i;
+        }
+    }
+}
+
 TEST(RenderMesh, ValidityCoversIndicesAndPerVertexLists) {
     struct Case {
         const char* what;

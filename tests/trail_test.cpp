@@ -305,6 +305,46 @@ TEST_F(TrailTest, ClearStartsAgainAtTheObjectWithoutNewArrays) {
     EXPECT_TRUE(renderer_->mesh()->empty());
 }
 
+// The mesh is written only where quads were rebuilt; after every frame it must still hold
+// exactly what the arrays hold, through growth, shifting, a reset and a shorter new flight.
+TEST_F(TrailTest, TheMeshAlwaysMatchesTheArraysThoughOnlyTheRebuiltPartIsCopied) {
+    for (bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "shifting" : "growing");
+        trail_->advancedParameters.shiftMeshData = shift;
+        trail_->advancedParameters.lengthToRedraw = 10.0f;
+        trail_->advancedParameters.baseNbQuad = 60;
+        trail_->advancedParameters.nbQuadIncrement = 40;
+        trail_->Init();
+        for (int flight = 0; flight < 2; ++flight) {
+            object_->transform().setPosition({0, 0});
+            trail_->Clear();
+            const int frames = flight == 0 ? 500 : 120;
+            for (int frame = 0; frame < frames; ++frame) {
+                const float x = 0.4f * static_cast<float>(frame);
+                object_->transform().setPosition({x, 3.0f * std::sin(x * 0.2f)});
+                trail_->lateUpdate(1.0f / 60.0f);
+                const engine::Mesh& mesh = *renderer_->mesh();
+                const std::size_t indices = mesh.triangles().size();
+                const std::size_t verts = indices / 6 * 4;
+                ASSERT_EQ(mesh.vertices().size(), verts) << "frame " << frame;
+                ASSERT_LE(indices, trail_->Triangles().size());
+                for (std::size_t i = 0; i < verts; ++i) {
+                    ASSERT_EQ(mesh.vertices()[i].x, trail_->Vertices()[i].x) << "vertex " << i;
+                    ASSERT_EQ(mesh.vertices()[i].y, trail_->Vertices()[i].y) << "vertex " << i;
+                }
+                for (std::size_t i = 0; i < indices; ++i)
+                    ASSERT_EQ(mesh.triangles()[i], trail_->Triangles()[i]) << "index " << i;
+                ASSERT_TRUE(mesh.valid());
+            }
+            EXPECT_GT(drawnQuads(), 20);
+        }
+        if (!shift)
+            EXPECT_GT(trail_->AllocatedNbQuad(), 60);
+        else
+            EXPECT_GT(trail_->QuadOffset(), 0);
+    }
+}
+
 TEST(TrailFade, ThicknessOnlyStrictlyInsideTheLastHundredUnits) {
     struct Case {
         float distance, length;

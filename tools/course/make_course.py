@@ -41,13 +41,16 @@ BOTTOM_MARGIN = 1.2     # bottom marker below the lowest surface point (the cup 
 # the hole after it, which may dip 1.6 below its start, still fits the view.
 STRIP_END_MARGIN = 2.8
 TOP_MARGIN = 0.5        # top marker above the highest thing of the segment
-FLAG_HEIGHT = 2.2       # pole top above the cup rim
-FLAG_CLEARANCE = 0.4    # the flag collider starts this far above the rim: a rolling ball passes
+FLAG_HEIGHT = 1.8       # pole top above the cup rim
+FLAG_CLEARANCE = 1.25   # the collider is the cloth only: a ball passing the bare pole flies on
 FLAG_POLE_WIDTH = 0.12
 COIN_SCALE = 0.45
 COIN_RADIUS = 0.6       # in coin units: 0.27 world
 CUP_TRIGGER_HEIGHT = 0.3
 SEAM = 0.02             # overlap of neighbouring ground columns
+# The body's top sits this far under the ground line, so the grass drawn over it hides its edge
+# completely (the two edges round to pixels differently and the body would peek through).
+BODY_SINK = 0.03
 PIXELS_PER_UNIT = 100.0
 
 # Texture sizes in pixels (drawn by the art side; sprites are sized from them).
@@ -111,20 +114,50 @@ def surface_with_cup(desc):
     return pts, {"x": cx, "width": w, "depth": d, "rim": yl, "bottom": bottom}
 
 
-def strip_quads(points, depth, v0=0.0, v1=1.0, skip=None):
+def strip_quads(points, depth, v0=0.0, v1=1.0, skip=None, reach=(0.0, 0.0)):
     """A band of `depth` under a line: one quad per piece, texture across each piece. Vertical
-    pieces and pieces inside `skip` (an x interval: the cup) get none."""
+    pieces and pieces inside `skip` (an x interval: the cup) get none. Neighbouring quads share
+    their corner vertices, so the band has neither a gap nor an overlap (an overlap shows as a
+    darker line where the band is translucent, and as a notch above a hollow). Only the band's
+    two ends reach past the line along their piece (`reach`: left, right), under a neighbour."""
+    pieces = [(a, b) for a, b in zip(points, points[1:])
+              if abs(b[0] - a[0]) >= 1e-6
+              and not (skip and a[0] >= skip[0] - 1e-6 and b[0] <= skip[1] + 1e-6)]
     verts, uvs, tris = [], [], []
-    for (x0, y0), (x1, y1) in zip(points, points[1:]):
-        if abs(x1 - x0) < 1e-6:
-            continue
-        if skip and x0 >= skip[0] - 1e-6 and x1 <= skip[1] + 1e-6:
-            continue
+    for n, ((x0, y0), (x1, y1)) in enumerate(pieces):
+        k = (y1 - y0) / (x1 - x0)
+        if n == 0:
+            x0, y0 = x0 - reach[0], y0 - k * reach[0]
+        if n == len(pieces) - 1:
+            x1, y1 = x1 + reach[1], y1 + k * reach[1]
         i = len(verts)
         verts += [[x1, y1, 0], [x0, y0, 0], [x0, y0 - depth, 0], [x1, y1 - depth, 0]]
         uvs += [[1, v0], [0, v0], [0, v1], [1, v1]]
-        tris += [i + 1, i, i + 3, i + 1, i + 3, i + 2]
+        if abs(y1 - y0) > 1e-6:
+            tris += [i + 1, i, i + 3, i + 1, i + 3, i + 2]
+        else:
+            # The software renderer turns two triangles that make an axis-aligned rectangle into a
+            # blit whose edges round differently from its neighbours' and leave a hairline; four
+            # triangles around the centre keep the quad on the triangle path.
+            verts.append([(x0 + x1) / 2, y0 - depth / 2, 0])
+            uvs.append([0.5, (v0 + v1) / 2])
+            c = i + 4
+            tris += [i, i + 1, c, i + 1, i + 2, c, i + 2, i + 3, c, i + 3, i, c]
     return verts, uvs, tris
+
+
+def edge_piece(width, joining_left):
+    """A flat edge piece of `width`: vertex 0 its right top corner, vertex 1 its left top corner
+    (the joining points stay exactly on the piece's ends). The quad reaches SEAM into the
+    segment's interior, and a second thin quad reaches SEAM past the joining end under the
+    neighbour's edge piece, so neither seam shows."""
+    inner = (0.0, SEAM) if joining_left else (SEAM, 0.0)
+    verts, uvs, tris = strip_quads([(0, 0), (width, 0)], GRASS_DEPTH, reach=inner)
+    lip = (-SEAM, 0) if joining_left else (width, width + SEAM)
+    # The lip keeps a full texture range: the software renderer draws an axis-aligned quad as a
+    # scaled blit, and a quad whose texture range has no width draws nothing.
+    v2, u2, t2 = strip_quads([(lip[0], 0), (lip[1], 0)], GRASS_DEPTH)
+    return verts + v2, uvs + u2, tris + [t + len(verts) for t in t2]
 
 
 def body_mesh(points, bottom, width):
@@ -137,6 +170,7 @@ def body_mesh(points, bottom, width):
         if abs(x1 - x0) < 1e-6:
             continue
         x0, x1 = x0 - SEAM, x1 + SEAM
+        y0, y1 = y0 - BODY_SINK, y1 - BODY_SINK
         i = len(verts)
         verts += [[x1, y1, 0], [x0, y0, 0], [x0, bottom, 0], [x1, bottom, 0]]
         uvs += [[x1 / width, (top - y1) / span], [x0 / width, (top - y0) / span],
@@ -189,14 +223,17 @@ def build(desc):
     first, last = points[0:2], points[-2:]
     fl_w = first[1][0] - first[0][0]
     fr_w = last[1][0] - last[0][0]
-    edge_l = strip_quads([(0, 0), (fl_w, 0)], GRASS_DEPTH)
-    edge_r = strip_quads([(0, 0), (fr_w, 0)], GRASS_DEPTH)
+    edge_l = edge_piece(fl_w, True)
+    edge_r = edge_piece(fr_w, False)
     inner = points[1:-1]
     cup_span = (cup["x"] - cup["width"] / 2, cup["x"] + cup["width"] / 2) if cup else None
     grass = strip_quads(inner, GRASS_DEPTH, skip=cup_span)
-    middle = strip_quads(points, MIDDLE_DEPTH, skip=cup_span)
+    # The band and the shadow run straight across the cup at rim height: the cup picture covers
+    # them, and the shadow stays unbroken under it.
+    profile = [tuple(map(float, q)) for q in desc["profile"]]
+    middle = strip_quads(profile, MIDDLE_DEPTH, reach=(SEAM, SEAM))
     middle = ([[v[0], v[1] - GRASS_DEPTH * 0.5, 0] for v in middle[0]], middle[1], middle[2])
-    shadow = strip_quads(points, SHADOW_DEPTH, skip=cup_span)
+    shadow = strip_quads(profile, SHADOW_DEPTH)
     shadow = ([[v[0], v[1] - GRASS_DEPTH * 0.5 - MIDDLE_DEPTH, 0] for v in shadow[0]],
               shadow[1], shadow[2])
     body = body_mesh(points, body_bottom, width)

@@ -68,7 +68,11 @@ void Collider::setDensity(float density) {
 
 void Collider::setMaterial(std::shared_ptr<PhysicsMaterial> material) {
     material_ = std::move(material);
-    materialName_ = material_ ? material_->name() : std::string();
+    // Assigned in place: swapping materials during play reuses the name's buffer.
+    if (material_)
+        materialName_.assign(material_->name());
+    else
+        materialName_.clear();
     if (fixture_)
         applyMaterial();
 }

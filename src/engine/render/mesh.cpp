@@ -50,6 +50,24 @@ void Mesh::setTriangles(std::span<const int> triangles) {
     triangles_.assign(triangles.begin(), triangles.end());
 }
 
+namespace {
+template <class T>
+void writeFrom(std::vector<T>& list, std::size_t offset, std::span<const T> values) {
+    list.resize(offset + values.size());
+    std::copy(values.begin(), values.end(), list.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+}  // namespace
+
+void Mesh::writeVertices(std::size_t offset, std::span<const Vec3> vertices) {
+    writeFrom(vertices_, offset, vertices);
+}
+void Mesh::writeUvs(std::size_t offset, std::span<const Vec2> uvs) {
+    writeFrom(uvs_, offset, uvs);
+}
+void Mesh::writeTriangles(std::size_t offset, std::span<const int> triangles) {
+    writeFrom(triangles_, offset, triangles);
+}
+
 int Mesh::addVertex(Vec3 position, Vec2 uv, Color color) {
     // Keep the optional lists one per vertex once they are in use (or when this vertex needs
     // them).

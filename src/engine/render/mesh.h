@@ -46,6 +46,12 @@ class Mesh final : public Resource {
     void setUvs(std::span<const Vec2> uvs);
     void setColors(std::span<const Color> colors);
     void setTriangles(std::span<const int> triangles);
+    // Overwrite the lists from `offset` on and end them after the written range; what comes
+    // before `offset` keeps its content. Within the reserved capacity nothing is allocated, so a
+    // dynamic mesh can be updated where it changed instead of being refilled.
+    void writeVertices(std::size_t offset, std::span<const Vec3> vertices);
+    void writeUvs(std::size_t offset, std::span<const Vec2> uvs);
+    void writeTriangles(std::size_t offset, std::span<const int> triangles);
     // Appends a vertex with its texture coordinate and colour; returns its index.
     int addVertex(Vec3 position, Vec2 uv = {}, Color color = Color::white());
     void addTriangle(int a, int b, int c);

@@ -32,6 +32,14 @@ bool contains(const std::string& text, const std::string& part) {
 
 }  // namespace
 
+void BallStatePunched::Settings::Preload() const {
+    for (const AudioClipHolder* holder :
+         {&punchSound, &fallSound, &flagSound, &chipInSound, &holeInOne, &coinSound})
+        holder->Sound();
+    matCoinsExtra.get();
+    ballMatInHole.get();
+}
+
 engine::Transform* BallStatePunched::SceneObjSettings::ExtraCoinsTrans() const {
     engine::SceneObject* o = extraCoins.get();
     return o ? &o->transform() : nullptr;

@@ -43,6 +43,9 @@ class BallStatePunched final : public BallState {
         const AudioClipHolder& ChipInSound() const { return chipInSound; }
         const AudioClipHolder& HoleInOneSound() const { return holeInOne; }
         const AudioClipHolder& CoinSound() const { return coinSound; }
+        // Loads the named sounds and materials now, so that no shot waits on a file (or
+        // allocates) the first time it lands, scores or drops.
+        void Preload() const;
         const std::shared_ptr<engine::Material>& MatCoinsExtra() const {
             return matCoinsExtra.get();
         }

@@ -18,6 +18,7 @@ std::shared_ptr<VantrySettingsInstaller> VantrySettingsInstaller::Load(
         return installer;
     }
     engine::readRecordText(text->text(), *installer, kResourceName + ".json");
+    installer->ballStatePunched->Preload();
     return installer;
 }
 

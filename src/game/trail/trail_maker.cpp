@@ -220,7 +220,7 @@ void TrailMaker::RenderMesh() {
     const double redrawQuads = std::min(static_cast<double>(std::trunc(redraw / width)), 1e9);
     lastStartingQuad = static_cast<int>(std::max(0.0, slots - redrawQuads - 5.0));
 
-    UploadMesh();
+    UploadMesh(std::min(first, std::max(0, slots - 1)));
 }
 
 void TrailMaker::Reallocate(int nbQuad) {
@@ -268,18 +268,28 @@ void TrailMaker::ReserveForArrays() {
         mesh->reserve(vertices.size(), triangles.size());
 }
 
-void TrailMaker::UploadMesh() {
+void TrailMaker::UploadMesh(int fromQuad) {
     if (!mesh)
         return;
     // Only the quads written since the reset: the rest of the arrays are zeros that would
     // draw nothing. The buffers were sized by ReserveForArrays, so this allocates nothing.
-    const auto quads = static_cast<std::size_t>(maxInstanciedTriCount / NbTriIndexPerQuad);
-    const std::size_t vertexCount = quads * NbVertexPerQuad;
-    mesh->clear();
-    mesh->setVertices(std::span<const Vec3>(vertices.data(), vertexCount));
-    mesh->setUvs(std::span<const Vec2>(uv.data(), vertexCount));
-    mesh->setTriangles(
-        std::span<const int>(triangles.data(), static_cast<std::size_t>(maxInstanciedTriCount)));
+    const int quads = maxInstanciedTriCount / NbTriIndexPerQuad;
+    // A mesh that does not hold what the last upload left (a reset, or a change from outside)
+    // is written whole.
+    const auto held = static_cast<std::size_t>(meshQuads_);
+    if (mesh->vertices().size() != held * NbVertexPerQuad ||
+        mesh->uvs().size() != held * NbVertexPerQuad ||
+        mesh->triangles().size() != held * NbTriIndexPerQuad)
+        meshQuads_ = 0;
+    const int from = std::clamp(std::min(fromQuad, meshQuads_), 0, quads);
+    const auto v0 = static_cast<std::size_t>(from * NbVertexPerQuad);
+    const auto v1 = static_cast<std::size_t>(quads * NbVertexPerQuad);
+    const auto t0 = static_cast<std::size_t>(from * NbTriIndexPerQuad);
+    const auto t1 = static_cast<std::size_t>(maxInstanciedTriCount);
+    mesh->writeVertices(v0, std::span<const Vec3>(vertices.data() + v0, v1 - v0));
+    mesh->writeUvs(v0, std::span<const Vec2>(uv.data() + v0, v1 - v0));
+    mesh->writeTriangles(t0, std::span<const int>(triangles.data() + t0, t1 - t0));
+    meshQuads_ = quads;
 }
 
 bool TrailMaker::TakeMesh() {

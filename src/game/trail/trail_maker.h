@@ -97,7 +97,9 @@ class TrailMaker final : public engine::ComponentOf<TrailMaker> {
     // Keeps the node list and the mesh buffers big enough for the arrays, so that the path
     // growing within the arrays allocates nothing.
     void ReserveForArrays();
-    void UploadMesh();
+    // Copies the quads from `fromQuad` on into the mesh; the quads before it are already there
+    // (0 after a reset), so the copy per frame stays bounded however long the path grows.
+    void UploadMesh(int fromQuad = 0);
     bool TakeMesh();
 
     std::vector<engine::Vec3> vertices;
@@ -106,6 +108,7 @@ class TrailMaker final : public engine::ComponentOf<TrailMaker> {
     std::vector<int> triangles;
     int maxInstanciedTriCount = 0;
     std::shared_ptr<engine::Mesh> mesh;
+    int meshQuads_ = 0;  // quads the mesh holds, as last uploaded
     int allocatedNbQuad = 0;
     int lastStartingQuad = 0;
     int quadOffset = 0;
