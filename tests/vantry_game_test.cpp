@@ -172,6 +172,47 @@ TEST_F(VantryGameTest, BoundsTravelWithTheCameraToTheNextHole) {
     EXPECT_NEAR(right->transform().position().x - cameraTransform().position().x, gap, 1e-3f);
 }
 
+// Arrival is fired once per glide, on the first tick near the goal; jumps never fire it.
+TEST_F(VantryGameTest, TheCameraReportsEachGlideOnceAndNeverAJump) {
+    auto levels = get<LevelsManager>();
+    auto camera = get<CameraCtrl>();
+    GameEvent::OnNewSpot.add(&events_, &Counter::Spot);
+
+    camera->SetToCurrentLevel();  // idle jump
+    runFrames(10);
+    EXPECT_EQ(events_.spots, 0);
+
+    // A glide whose goal is already within reach arrives on the next tick.
+    camera->MoveToCurrentLevel();
+    EXPECT_TRUE(camera->IsGliding());
+    runFrames(1);
+    EXPECT_EQ(events_.spots, 1);
+    EXPECT_FALSE(camera->IsGliding());
+    runFrames(90);
+    EXPECT_EQ(events_.spots, 1);
+
+    // A jump during a glide moves the camera but does not count as the arrival: the glide
+    // still reports once when it gets there.
+    levels->LevelNext();
+    camera->MoveToCurrentLevel();
+    runFrames(2);
+    EXPECT_EQ(events_.spots, 1);
+    camera->SetToCurrentLevel();
+    runFrames(1);
+    EXPECT_EQ(events_.spots, 2);
+    runFrames(120);
+    EXPECT_EQ(events_.spots, 2);
+}
+
+TEST_F(VantryGameTest, TheRightBoundStartsOneUnitPastTheViewsRightEdge) {
+    engine::SceneObject* right = engine().scene().findActive("BoundRight");
+    ASSERT_NE(right, nullptr);
+    const engine::Camera* camera = engine::Camera::main();
+    const float halfWidth = camera->orthographicSize() * camera->aspect();
+    EXPECT_NEAR(right->transform().position().x, cameraTransform().position().x + halfWidth + 1.0f,
+                1e-3f);
+}
+
 TEST_F(VantryGameTest, BallStartsOnTheTeeWithPhysicsOff) {
     auto ball = get<Ball>();
     ball->ChangeState(BallStates::Start);

@@ -19,6 +19,7 @@
 #include "game/ball/wind_particle.h"
 #include "game/ball/wind_speed_generator.h"
 #include "game/flow/async_processor.h"
+#include "game/util/tools.h"
 
 namespace {
 
@@ -251,6 +252,42 @@ TEST_F(WindTest, ARangeOfOnlyZeroGivesUpAfterElevenRedraws) {
     runFrames(3);
     for (const auto& part : wind_->WindParts())
         EXPECT_FALSE(part->IsMoved());
+}
+
+// The limit is exactly eleven redraws: with speeds 0 or 1, a seed whose first 1 is the twelfth
+// integer drawn still gets its wind, one whose first 1 is the thirteenth gives up at 0.
+TEST_F(WindTest, TheEleventhRedrawIsTheLastOne) {
+    // Integers drawn until the first 1, after the frequency roll, for a seed.
+    auto drawsUntilWind = [](unsigned seed) {
+        engine::Random::seed(seed);
+        Vantry::Tools::RandomFloat(0.0f, 1.0f);
+        int draws = 1;
+        while (Vantry::Tools::RandomInt(0, 2) == 0 && draws < 20)
+            ++draws;
+        return draws;
+    };
+    unsigned lastChance = 0;
+    unsigned tooLate = 0;
+    for (unsigned seed = 1; seed < 200000 && (!lastChance || !tooLate); ++seed) {
+        const int draws = drawsUntilWind(seed);
+        if (draws == 12 && !lastChance)
+            lastChance = seed;
+        if (draws == 13 && !tooLate)
+            tooLate = seed;
+    }
+    ASSERT_TRUE(lastChance && tooLate);
+
+    make(R"(, "windFreq": 1, "minSpeed": 0, "maxSpeed": 2)");
+    engine::Log::clear();
+    engine::Random::seed(lastChance);
+    wind_->GenerateWindSpeed();
+    EXPECT_EQ(wind_->CurrWindSpeed(), 1);
+    EXPECT_FALSE(engine::Log::contains("Infinite while cycle"));
+
+    engine::Random::seed(tooLate);
+    wind_->GenerateWindSpeed();
+    EXPECT_EQ(wind_->CurrWindSpeed(), 0);
+    EXPECT_TRUE(engine::Log::contains("Infinite while cycle"));
 }
 
 TEST_F(WindTest, AMissingTemplateIsReportedAndTheWindStillRolls) {

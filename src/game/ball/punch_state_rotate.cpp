@@ -11,16 +11,6 @@
 #include "game/util/extension_methods.h"
 
 namespace Vantry {
-namespace {
-
-// `rotation` with its turn about z replaced by `degrees`; its tilt about x and y is kept (the
-// same split SetAngleZ makes).
-engine::Quat withAngleZ(engine::Quat rotation, float degrees) {
-    const engine::Quat twist = engine::Quat{0.0f, 0.0f, rotation.z, rotation.w}.normalized();
-    return rotation * twist.conjugate() * engine::Quat::fromZ(degrees);
-}
-
-}  // namespace
 
 PunchStateRotate::PunchStateRotate(std::shared_ptr<Settings> settingsIn,
                                    const std::shared_ptr<Ball>& ballIn, PunchCursor& cursor)
@@ -36,8 +26,9 @@ void PunchStateRotate::Start() {
         return;
     }
     engine::Transform& trans = arrow->transform();
-    qStart = withAngleZ(trans.rotation(), settings->AngleStart());
-    qEnd = withAngleZ(trans.rotation(), settings->AngleEnd());
+    // The swing's ends keep the arrow's Euler x and y angles.
+    qStart = ExtensionMethods::WithAngleZ(trans.rotation(), settings->AngleStart());
+    qEnd = ExtensionMethods::WithAngleZ(trans.rotation(), settings->AngleEnd());
 
     if (std::shared_ptr<Ball> owner = ball.lock())
         ExtensionMethods::SetPos2D(trans, owner->Position());

@@ -58,6 +58,10 @@ void ExtensionMethods::SetLocalPosZ(engine::Transform& trans, float zPos) {
     trans.setLocalPosition({p.x, p.y, zPos});
 }
 
+engine::Quat ExtensionMethods::WithAngleZ(engine::Quat rotation, float angle) {
+    return withEulerZ(rotation, angle);
+}
+
 void ExtensionMethods::SetAngleZ(engine::Transform& trans, float angle) {
     trans.setRotation(withEulerZ(trans.rotation(), angle));
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/math/color.h"
+#include "engine/math/quat.h"
 #include "engine/math/vec3.h"
 
 namespace engine {
@@ -56,6 +57,8 @@ class ExtensionMethods {
     // Euler angles (x, y, z) in degrees become (current x, current y, angle).
     static void SetAngleZ(engine::Transform& trans, float angle);
     static void SetLocalAngleZ(engine::Transform& trans, float angle);
+    // The rotation those two set: `rotation` with its Euler z angle replaced by `angle`.
+    static engine::Quat WithAngleZ(engine::Quat rotation, float angle);
     // Local scale = (value, value, current z).
     static void SetScaleOneValue(engine::Transform& trans, float value);
 
