@@ -1,8 +1,11 @@
 #include "engine/prefs/pref_store.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -527,6 +531,275 @@ INSTANTIATE_TEST_SUITE_P(PrefStoreUnopenablePaths, PrefStoreUnopenableTest,
                          [](const ::testing::TestParamInfo<UnopenableCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// ---------------------------------------------------------------------------------------------
+// Stores that cannot be written, or not at this moment
+
+// Root writes through permission bits, so a write-protected store is opened by a child process
+// that runs as "nobody" when the tests run as root (and as the tester otherwise).
+struct Account {
+    uid_t uid;
+    gid_t gid;
+};
+
+Account unprivilegedAccount() {
+    if (geteuid() != 0)
+        return {geteuid(), getegid()};
+    const passwd* nobody = getpwnam("nobody");
+    return nobody != nullptr ? Account{nobody->pw_uid, nobody->pw_gid} : Account{65534, 65534};
+}
+
+// What a store opened by the child saw, before and after it tried to write.
+struct ChildView {
+    std::string path;
+    bool readOnly = false;
+    int coins = 0;
+    std::string theme;
+    std::vector<std::string> openErrors;
+    std::vector<std::string> writeErrors;
+    int coinsAfterWrites = 0;
+    std::string themeAfterWrites;
+};
+
+void sendLines(int out, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        ssize_t written = write(out, data, left);
+        if (written <= 0)
+            _exit(4);
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+[[noreturn]] void openStoreAs(Account account, const std::string& path, int out) {
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
+        _exit(5);
+    Log::clear();
+    PrefStore store(path);
+    std::vector<std::string> lines = {store.path(), store.isReadOnly() ? "1" : "0",
+                                      std::to_string(store.getInt("CoinsCount")),
+                                      store.getString("Theme")};
+    const std::vector<std::string> openErrors = Log::errors();
+    Log::clear();
+    store.setInt("CoinsCount", 1);
+    store.setString("Theme", "Snow");
+    store.deleteKey("Theme");
+    store.deleteAll();
+    const std::vector<std::string> writeErrors = Log::errors();
+    lines.push_back(std::to_string(store.getInt("CoinsCount")));
+    lines.push_back(store.getString("Theme"));
+    for (const auto* list : {&openErrors, &writeErrors}) {
+        lines.push_back(std::to_string(list->size()));
+        lines.insert(lines.end(), list->begin(), list->end());
+    }
+    sendLines(out, lines);
+    _exit(0);
+}
+
+void openInChild(Account account, const std::string& path, ChildView& view) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        openStoreAs(account, path, fds[1]);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the child failed, status " << status << " (5: it could not drop its privileges)";
+
+    std::istringstream in(text);
+    auto next = [&in] {
+        std::string line;
+        std::getline(in, line);
+        return line;
+    };
+    view.path = next();
+    view.readOnly = next() == "1";
+    view.coins = std::stoi(next());
+    view.theme = next();
+    view.coinsAfterWrites = std::stoi(next());
+    view.themeAfterWrites = next();
+    for (auto* list : {&view.openErrors, &view.writeErrors}) {
+        const int count = std::stoi(next());
+        for (int i = 0; i < count; ++i)
+            list->push_back(next());
+    }
+}
+
+std::set<std::string> namesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    bool fileWritable;
+    bool folderWritable;
+    // The store was switched from its write-ahead log to a rollback journal.
+    bool rollbackJournal;
+};
+
+const ReadOnlyCase kReadOnlyCases[] = {
+    {"ReadOnlyFile", false, true, false},
+    {"ReadOnlyFolder", true, false, false},
+    {"ReadOnlyFileAndFolder", false, false, false},
+    {"ReadOnlyFileWithRollbackJournal", false, true, true},
+    {"ReadOnlyFolderWithRollbackJournal", true, false, true},
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PrefStoreReadOnlyTest : public PrefStoreTest,
+                              public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(PrefStoreReadOnlyTest, ValuesShowAndWritesFailWithoutMovingTheFile) {
+    const ReadOnlyCase& c = GetParam();
+    const std::string folder = file("data");
+    const std::string path = folder + "/prefs.db";
+    {
+        PrefStore store(path);
+        store.setInt("CoinsCount", 250);
+        store.setString("Theme", "Dunes");
+    }
+    if (c.rollbackJournal)
+        execRaw(path, "PRAGMA journal_mode=DELETE");
+    const Account account = unprivilegedAccount();
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), account.uid, account.gid), 0);
+    ASSERT_EQ(chown(path.c_str(), account.uid, account.gid), 0);
+    ASSERT_EQ(chmod(path.c_str(), c.fileWritable ? 0644 : 0444), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folderWritable ? 0755 : 0555), 0);
+    const Bytes original = readBytes(path);
+    const std::set<std::string> namesBefore = namesIn(folder);
+
+    ChildView view;
+    ASSERT_NO_FATAL_FAILURE(openInChild(account, path, view));
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);  // lets a non-root tester clean up
+
+    EXPECT_EQ(view.path, path);
+    EXPECT_TRUE(view.readOnly);
+    EXPECT_EQ(view.coins, 250);
+    EXPECT_EQ(view.theme, "Dunes");
+    ASSERT_EQ(view.openErrors.size(), 1u) << ::testing::PrintToString(view.openErrors);
+    EXPECT_NE(view.openErrors[0].find(path), std::string::npos) << view.openErrors[0];
+    EXPECT_NE(view.openErrors[0].find("read-only"), std::string::npos) << view.openErrors[0];
+    // Four writes, four error lines, and none of them shows.
+    ASSERT_EQ(view.writeErrors.size(), 4u) << ::testing::PrintToString(view.writeErrors);
+    EXPECT_NE(view.writeErrors[0].find("CoinsCount"), std::string::npos) << view.writeErrors[0];
+    EXPECT_EQ(view.coinsAfterWrites, 250);
+    EXPECT_EQ(view.themeAfterWrites, "Dunes");
+
+    EXPECT_TRUE(readBytes(path) == original) << "the store's file changed";
+    for (const std::string& name : namesIn(folder))
+        EXPECT_EQ(name.find(".corrupt"), std::string::npos) << name;
+    for (const std::string& name : namesBefore)
+        EXPECT_TRUE(fs::exists(fs::path(folder) / name)) << name << " was moved";
+
+    // Writable again, it is the same store and takes writes.
+    for (const std::string& name : namesIn(folder))
+        ASSERT_EQ(chmod((fs::path(folder) / name).c_str(), 0644), 0) << name;
+    Log::clear();
+    PrefStore store(path);
+    EXPECT_FALSE(store.isReadOnly());
+    EXPECT_EQ(store.getInt("CoinsCount"), 250);
+    store.setInt("CoinsCount", 251);
+    EXPECT_EQ(store.getInt("CoinsCount"), 251);
+    EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefStoreWriteProtected, PrefStoreReadOnlyTest,
+                         ::testing::ValuesIn(kReadOnlyCases),
+                         [](const ::testing::TestParamInfo<ReadOnlyCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST_F(PrefStoreTest, CorruptReadOnlyFileIsStillMovedAside) {
+    const std::string folder = file("data");
+    const std::string path = folder + "/prefs.db";
+    fs::create_directories(folder);
+    writeBytes(path, randomBytes(8192, 11));
+    const Account account = unprivilegedAccount();
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), account.uid, account.gid), 0);
+    ASSERT_EQ(chown(path.c_str(), account.uid, account.gid), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const Bytes original = readBytes(path);
+
+    ChildView view;
+    ASSERT_NO_FATAL_FAILURE(openInChild(account, path, view));
+    EXPECT_EQ(view.path, path);
+    EXPECT_FALSE(view.readOnly) << "a fresh store took its place";
+    EXPECT_EQ(view.coins, 0);
+    ASSERT_EQ(view.openErrors.size(), 1u) << ::testing::PrintToString(view.openErrors);
+    EXPECT_NE(view.openErrors[0].find(path + ".corrupt-1"), std::string::npos);
+    EXPECT_TRUE(view.writeErrors.empty()) << view.writeErrors.front();
+    EXPECT_TRUE(readBytes(path + ".corrupt-1") == original);
+}
+
+TEST_F(PrefStoreTest, ExclusivelyLockedStoreStaysInPlace) {
+    const std::string path = file("prefs.db");
+    {
+        PrefStore store(path);
+        store.setInt("CoinsCount", 250);
+        store.setString("Theme", "Dunes");
+    }
+    // Another process in the middle of a write, under a rollback journal: not even a read can
+    // get in until it ends.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE;"
+                           "UPDATE prefs SET int_value = 999 WHERE key = 'CoinsCount';",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(other);
+    const Bytes locked = readBytes(path);
+    Log::clear();
+    {
+        PrefStore store(path);
+        // The documented fallback: this run keeps its values in memory, and says so.
+        EXPECT_EQ(store.path(), "");
+        EXPECT_FALSE(store.isReadOnly());
+        ASSERT_EQ(Log::errorCount(), 1u) << ::testing::PrintToString(Log::errors());
+        EXPECT_TRUE(Log::contains(path));
+        EXPECT_TRUE(Log::contains("locked"));
+        EXPECT_TRUE(Log::contains("memory"));
+        EXPECT_EQ(store.getInt("CoinsCount"), 0);
+        store.setInt("CoinsCount", 5);
+        EXPECT_EQ(store.getInt("CoinsCount"), 5);
+    }
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+    EXPECT_TRUE(readBytes(path) == locked) << "the locked file changed";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    Log::clear();
+    PrefStore store(path);
+    EXPECT_EQ(store.path(), path);
+    EXPECT_EQ(store.getInt("CoinsCount"), 250);
+    EXPECT_EQ(store.getString("Theme"), "Dunes");
+    EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Failed writes

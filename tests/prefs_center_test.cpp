@@ -111,6 +111,42 @@ TEST_F(PrefsCenterTest, ThemeUnlocksAreKeyedByTheLowerCaseName) {
     EXPECT_EQ(store().getInt("IsThemeUnlockwinter"), 0);
 }
 
+TEST_F(PrefsCenterTest, ThemeKeysLowerExactlyTheAsciiCapitals) {
+    struct Case {
+        const char* name;
+        const char* lowered;
+    };
+    const Case cases[] = {
+        {"Zen", "zen"},
+        {"AZ", "az"},
+        {"az", "az"},
+        {"Normal", "normal"},
+        {"NiGhT sKy", "night sky"},
+        {"Level_10-B", "level_10-b"},
+        // The bytes on each side of 'A'..'Z' and 'a'..'z' stay as they are.
+        {"@[`{", "@[`{"},
+        {"\xC3\x89t\xC3\xA9", "\xC3\x89t\xC3\xA9"},  // "Été": only ASCII is lowered
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string unlockKey = std::string("IsThemeUnlock") + c.lowered;
+        EXPECT_EQ(PrefsCenter::ToLower(c.name), c.lowered);
+        EXPECT_EQ(PrefsCenter::ThemeUnlockKey(c.name), unlockKey);
+
+        store().deleteAll();
+        PrefsCenter::SelectTheme(c.name);
+        EXPECT_EQ(store().getInt(unlockKey), 1);
+        EXPECT_EQ(store().getString("CurrentTheme"), c.lowered);
+        EXPECT_EQ(store().entries().size(), 2u) << "no key under another spelling";
+        EXPECT_TRUE(PrefsCenter::GetIsThemeUnlock(c.lowered));
+
+        // A name stored with its capitals by someone else still reads lowered.
+        store().setString("CurrentTheme", c.name);
+        EXPECT_EQ(PrefsCenter::CurrentTheme(), c.lowered);
+    }
+}
+
 TEST_F(PrefsCenterTest, CurrentThemeIsAlwaysLowerCase) {
     PrefsCenter::SetCurrentTheme("DeSeRt");
     EXPECT_EQ(store().getString("CurrentTheme"), "desert");

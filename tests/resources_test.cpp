@@ -1,5 +1,7 @@
 // The resources folder: typed loads by name, the cache, folder listings, custom loaders and
 // keeping every look-up inside the root.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +11,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/math/vec2.h"
+#include "engine/render/render_loaders.h"
+#include "engine/render/texture.h"
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
@@ -242,6 +247,99 @@ TEST_F(ResourcesTest, LinksInsideTheRootAndALinkedRootWork) {
     EXPECT_EQ(resources.load<TextAsset>("LinkFile"), nullptr);
     EXPECT_EQ(Log::errors(),
               (std::vector<std::string>{kRefused + "../outside", kRefused + "LinkFile"}));
+}
+
+// Folder links whose targets sit beside, above or back inside the root, for single loads and
+// for listings, through the root as given and with a trailing separator.
+TEST_F(ResourcesTest, FolderLinksAreJudgedByWhereTheyLead) {
+    // A sibling whose name starts with the root's: a plain prefix test of the text takes it in.
+    writeAt(top_ / "Resources2" / "Stolen.json", R"({"secret": 3})");
+    fs::create_directories(root_ / "A");
+    struct LinkCase {
+        const char* link;  // inside the root
+        const char* target;
+        const char* file;    // a resource name through the link
+        const char* folder;  // a folder name through the link
+        bool inside;
+    };
+    const LinkCase cases[] = {
+        {"Up", "..", "Up/outside", "Up", false},
+        {"A/B", "../..", "A/B/outside", "A/B", false},
+        {"A/Deep", "../../OutsideDir", "A/Deep/secret", "A/Deep", false},
+        {"Sibling", "../Resources2", "Sibling/Stolen", "Sibling", false},
+        {"A/Sibling", "../../Resources2", "A/Sibling/Stolen", "A/Sibling", false},
+        {"A/Root", "..", "A/Root/Both", "A/Root/Settings/Themes/Sub", true},
+        {"A/Back", "../Settings", "A/Back/Themes/Desert", "A/Back/Themes/Sub", true},
+        {"A/Round", "../../Resources/Settings", "A/Round/Themes/Desert", "A/Round/Themes/Sub",
+         true},
+    };
+    for (const LinkCase& c : cases)
+        fs::create_directory_symlink(c.target, root_ / c.link);
+
+    for (const fs::path& root : {root_, fs::path(root_.string() + "/")}) {
+        SCOPED_TRACE("root " + root.string());
+        Resources resources(root);
+        for (const LinkCase& c : cases) {
+            SCOPED_TRACE(std::string(c.link) + " -> " + c.target);
+            Log::clear();
+            auto loaded = resources.load<TextAsset>(c.file);
+            auto listed = names(resources.loadAll<TextAsset>(c.folder));
+            if (c.inside) {
+                EXPECT_NE(loaded, nullptr);
+                EXPECT_TRUE(resources.exists(c.file));
+                EXPECT_EQ(listed, std::vector<std::string>{std::string(c.folder) + "/Zed"});
+                EXPECT_TRUE(Log::errors().empty()) << Log::errors().front();
+            } else {
+                EXPECT_EQ(loaded, nullptr);
+                EXPECT_FALSE(resources.exists(c.file));
+                EXPECT_TRUE(listed.empty()) << ::testing::PrintToString(listed);
+                EXPECT_EQ(Log::errors(),
+                          (std::vector<std::string>{kRefused + c.file, kRefused + c.folder,
+                                                    kRefused + c.file}));
+            }
+        }
+        // The whole-root listing reaches nothing through any of the links.
+        Log::clear();
+        for (const std::string& name : names(resources.loadAll<TextAsset>("")))
+            for (const LinkCase& c : cases)
+                EXPECT_NE(name.rfind(std::string(c.link) + "/", 0), 0u) << name;
+    }
+}
+
+void writePng(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(surface, file.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+}
+
+TEST_F(ResourcesTest, SpriteSideFileLinkedOutOfTheRootIsRefused) {
+    const std::string settings = R"({"pivot": [0, 0], "pixelsPerUnit": 20})";
+    ASSERT_NO_FATAL_FAILURE(writePng(root_ / "Sprites/Flag.png"));
+    ASSERT_NO_FATAL_FAILURE(writePng(root_ / "Sprites/Pole.png"));
+    writeAt(top_ / "planted.sprite", settings);
+    fs::create_symlink(top_ / "planted.sprite", root_ / "Sprites/Flag.sprite");
+    // A link that stays inside is read as usual.
+    write("Shared/pole.sprite", settings);
+    fs::create_symlink("../Shared/pole.sprite", root_ / "Sprites/Pole.sprite");
+    Resources resources(root_);
+    engine::registerRenderLoaders(resources);
+
+    auto flag = resources.load<engine::Texture>("Sprites/Flag");
+    ASSERT_NE(flag, nullptr) << "the image itself is fine";
+    EXPECT_EQ(flag->width(), 4);
+    EXPECT_EQ(flag->spritePivot(), engine::Vec2(0.5f, 0.5f));
+    EXPECT_EQ(flag->spritePixelsPerUnit(), 100.0f);
+    EXPECT_EQ(Log::errors(), std::vector<std::string>{kRefused + "Sprites/Flag.sprite"});
+
+    Log::clear();
+    auto pole = resources.load<engine::Texture>("Sprites/Pole");
+    ASSERT_NE(pole, nullptr);
+    EXPECT_EQ(pole->spritePivot(), engine::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(pole->spritePixelsPerUnit(), 20.0f);
+    EXPECT_TRUE(Log::errors().empty()) << Log::errors().front();
 }
 
 TEST_F(ResourcesTest, RegisteredLoadersHandleNewExtensions) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -42,8 +43,9 @@ constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-jou
 
 enum class OpenOutcome {
     Ok,
-    Unusable,     // the file is there but is not a store we can use: move it aside
-    Unavailable,  // a passing condition (locked, disk full, I/O): leave the file alone
+    CannotWrite,  // writing is refused (permissions, a read-only folder): try to open it read-only
+    Unusable,     // corrupt, or not a store of ours: move it aside
+    Unavailable,  // anything else (locked, disk full, I/O, unreadable): leave the file alone
 };
 
 struct OpenStatus {
@@ -51,18 +53,47 @@ struct OpenStatus {
     std::string reason;
 };
 
+// Only a file that SQLite itself calls damaged or foreign is moved aside; a good save that is
+// merely locked or write-protected today must still be there tomorrow.
 OpenOutcome classify(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_IOERR:
-        case SQLITE_INTERRUPT:
-            return OpenOutcome::Unavailable;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
             return OpenOutcome::Unusable;
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+            return OpenOutcome::CannotWrite;
+        default:  // SQLITE_BUSY, SQLITE_LOCKED, SQLITE_FULL, SQLITE_IOERR, SQLITE_NOMEM, ...
+            return OpenOutcome::Unavailable;
     }
+}
+
+// How a connection opens its file, tried in this order until one can read the store.
+enum class Access {
+    ReadWrite,
+    ReadOnly,
+    // A write-ahead-log store in a folder that cannot be written cannot be read any other way:
+    // SQLite needs to make its shared-memory file beside it. Immutable skips that (and the log).
+    Immutable,
+};
+
+// A "file:" URI for `path`; '?', '#' and '%' would otherwise read as URI syntax.
+std::string immutableUri(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = !path.empty() && path.front() == '/' ? "file://" : "file:";
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '/' || c == '.' || c == '-' || c == '_' || c == '~';
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 0xf];
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
 }
 
 OpenStatus failure(sqlite3* db, int rc) {
@@ -181,6 +212,7 @@ std::string moveAside(const std::string& path) {
 struct PrefStore::Connection {
     std::string label;  // for messages: the file, or "memory"
     sqlite3* db = nullptr;
+    bool readOnly = false;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* putInt = nullptr;
     sqlite3_stmt* putText = nullptr;
@@ -200,9 +232,10 @@ struct PrefStore::Connection {
     static std::unique_ptr<Connection> openFile(const std::string& path);
     static std::unique_ptr<Connection> openMemory();
 
-    OpenStatus open(const char* file, bool onDisk);
+    OpenStatus open(const std::string& file, bool onDisk, Access access);
     OpenStatus checkIntegrity();
     OpenStatus checkSchema(bool& fresh);
+    OpenStatus checkWritable();
     void configureJournal();
     OpenStatus prepareStatements();
 
@@ -234,12 +267,34 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::openFile(const std
     }
 
     auto connection = std::make_unique<Connection>(path);
-    OpenStatus opened = connection->open(path.c_str(), true);
+    OpenStatus opened = connection->open(path, true, Access::ReadWrite);
     if (opened.outcome == OpenOutcome::Ok)
         return connection;
     connection.reset();  // closed before its files move
 
-    if (opened.outcome == OpenOutcome::Unavailable || !fs::is_regular_file(file, ec)) {
+    if (opened.outcome == OpenOutcome::CannotWrite) {
+        // The player's values are still worth showing; each later write logs its own failure.
+        const std::string whyNotWritable = opened.reason;
+        for (Access access : {Access::ReadOnly, Access::Immutable}) {
+            connection = std::make_unique<Connection>(path);
+            opened = connection->open(path, true, access);
+            if (opened.outcome == OpenOutcome::Ok) {
+                std::string message = "prefs: '" + path + "' cannot be written (" + whyNotWritable +
+                                      "); opened it read-only, so nothing is saved this run";
+                if (access == Access::Immutable) {
+                    const std::uintmax_t logSize = fs::file_size(path + "-wal", ec);
+                    if (!ec && logSize > 0)
+                        message += "; the saves in its write-ahead log cannot be read";
+                }
+                Log::error(message);
+                return connection;
+            }
+            connection.reset();
+            if (opened.outcome != OpenOutcome::CannotWrite)
+                break;
+        }
+    }
+    if (opened.outcome != OpenOutcome::Unusable || !fs::is_regular_file(file, ec)) {
         Log::error("prefs: cannot open '" + path + "': " + opened.reason + fallback);
         return nullptr;
     }
@@ -252,7 +307,7 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::openFile(const std
                aside + "' and started a fresh store");
 
     connection = std::make_unique<Connection>(path);
-    opened = connection->open(path.c_str(), true);
+    opened = connection->open(path, true, Access::ReadWrite);
     if (opened.outcome == OpenOutcome::Ok)
         return connection;
     Log::error("prefs: cannot create a fresh store at '" + path + "': " + opened.reason + fallback);
@@ -261,33 +316,53 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::openFile(const std
 
 std::unique_ptr<PrefStore::Connection> PrefStore::Connection::openMemory() {
     auto connection = std::make_unique<Connection>("memory");
-    OpenStatus opened = connection->open(":memory:", false);
+    OpenStatus opened = connection->open(":memory:", false, Access::ReadWrite);
     if (opened.outcome == OpenOutcome::Ok)
         return connection;
     Log::error("prefs: cannot open an in-memory store: " + opened.reason);
     return nullptr;
 }
 
-OpenStatus PrefStore::Connection::open(const char* file, bool onDisk) {
-    int rc = sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+OpenStatus PrefStore::Connection::open(const std::string& file, bool onDisk, Access access) {
+    int rc = SQLITE_OK;
+    switch (access) {
+        case Access::ReadWrite:
+            rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
+            break;
+        case Access::ReadOnly:
+            rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+            break;
+        case Access::Immutable:
+            rc = sqlite3_open_v2(immutableUri(file).c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            break;
+    }
     if (rc != SQLITE_OK)
         return failure(db, rc);
+    readOnly = access != Access::ReadWrite;
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Closing the last connection would otherwise fold the write-ahead log into the file, and a
     // file about to be moved aside must keep its bytes. Re-enabled once the store is accepted.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // SQLite quietly opens a write-protected file read-only; every save would then fail.
-    if (sqlite3_db_readonly(db, "main") == 1)
-        return {OpenOutcome::Unusable, "the file is read-only"};
+    // SQLite quietly opens a write-protected file read-only when asked for read-write.
+    if (!readOnly && sqlite3_db_readonly(db, "main") == 1)
+        return {OpenOutcome::CannotWrite, "the file is read-only"};
 
     if (OpenStatus s = checkIntegrity(); s.outcome != OpenOutcome::Ok)
         return s;
     bool fresh = false;
     if (OpenStatus s = checkSchema(fresh); s.outcome != OpenOutcome::Ok)
         return s;
+    if (fresh && readOnly)
+        return {OpenOutcome::Unavailable, "the file holds no store and cannot be written"};
+    if (!fresh && !readOnly) {
+        if (OpenStatus s = checkWritable(); s.outcome != OpenOutcome::Ok)
+            return s;
+    }
     // Nothing is written before the file is known to be ours, so a file moved aside keeps its
     // original bytes.
-    if (onDisk)
+    if (onDisk && !readOnly)
         configureJournal();
     if (fresh) {
         rc = sqlite3_exec(db, kCreateSchema, nullptr, nullptr, nullptr);
@@ -344,6 +419,21 @@ OpenStatus PrefStore::Connection::checkSchema(bool& fresh) {
     if (!matches || seen != kExpectedColumns.size())
         return {OpenOutcome::Unusable, "the prefs table has an unexpected layout"};
     return {};
+}
+
+OpenStatus PrefStore::Connection::checkWritable() {
+    // A file can open read-write and still refuse every write: in a folder that cannot be
+    // written, no rollback journal can be made. A write rolled back at once finds that out now.
+    int rc =
+        sqlite3_exec(db, "BEGIN IMMEDIATE; PRAGMA user_version = 1;", nullptr, nullptr, nullptr);
+    OpenStatus status;
+    if (rc != SQLITE_OK)
+        status = failure(db, rc);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // Busy means another instance is writing at this moment: the file itself can be written.
+    if (status.outcome == OpenOutcome::Unavailable)
+        return {};
+    return status;
 }
 
 void PrefStore::Connection::configureJournal() {
@@ -527,6 +617,10 @@ std::vector<PrefStore::Entry> PrefStore::entries() const {
     if (rc != SQLITE_DONE)
         connection_->logFailure("list", "every key");
     return result;
+}
+
+bool PrefStore::isReadOnly() const {
+    return connection_ && connection_->readOnly;
 }
 
 const std::string& PrefStore::path() const {

@@ -19,10 +19,15 @@ namespace engine {
 // Not thread-safe: use one store from one thread.
 class PrefStore {
   public:
-    // Opens (creating if needed) the database at `path`, creating its parent folder. A file
-    // that is not a usable store of ours is moved aside to `<path>.corrupt-<N>` (never deleted)
-    // and a fresh store takes its place. If no store can be opened there at all, an error is
-    // logged and the store lives in memory for this run.
+    // Opens (creating if needed) the database at `path`, creating its parent folder.
+    // - A corrupt file, or one that is not a store of ours, is moved aside to
+    //   `<path>.corrupt-<N>` (never deleted) and a fresh store takes its place.
+    // - A store that can be read but not written (the file or its folder write-protected) is
+    //   opened read-only, with one error line: its values read as usual and every write fails
+    //   with an error line of its own.
+    // - Otherwise, when no store can be opened there (locked by another process, unreadable,
+    //   no room), the file is left as it is, an error is logged and the store lives in memory
+    //   for this run.
     explicit PrefStore(std::string path);
     static PrefStore inMemory();
     ~PrefStore();
@@ -51,6 +56,8 @@ class PrefStore {
     // Every stored key with its value, sorted by key (byte order).
     std::vector<Entry> entries() const;
 
+    // True when the file could be read but not written (see the constructor).
+    bool isReadOnly() const;
     // The database file, or "" when the store lives in memory.
     const std::string& path() const;
 

@@ -73,7 +73,10 @@ std::shared_ptr<Resource> MaterialLoader::operator()(const std::filesystem::path
 }
 
 void registerRenderLoaders(Resources& resources) {
-    resources.registerLoader(".png", &Texture::loadFile);
+    resources.registerLoader(
+        ".png", [&resources](const std::filesystem::path& file, const std::string& name) {
+            return Texture::loadFile(file, name, resources);
+        });
     resources.registerLoader(".mat", MaterialLoader(resources));
     resources.registerLoader(".mesh", &Mesh::loadFile);
     resources.registerLoader(".ttf", &Font::loadFile);

@@ -7,6 +7,7 @@
 #include "engine/render/render_device.h"
 #include "engine/resources/file_text.h"
 #include "engine/resources/json_reader.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 namespace {
@@ -67,14 +68,15 @@ std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& file, std
 }
 
 std::shared_ptr<Resource> Texture::loadFile(const std::filesystem::path& file,
-                                            const std::string& name) {
+                                            const std::string& name, const Resources& resources) {
     std::shared_ptr<Texture> texture = loadPng(file, name);
     if (!texture)
         return nullptr;
     std::filesystem::path side = file;
     side.replace_extension(".sprite");
     std::error_code error;
-    if (std::filesystem::is_regular_file(side, error)) {
+    // A refused side file leaves the defaults, as a missing one does.
+    if (std::filesystem::is_regular_file(side, error) && resources.admitsFile(side)) {
         SpriteSettings settings;
         std::optional<std::string> text = readWholeFile(side);
         if (text && readRecordText(*text, settings, side.filename().string()))

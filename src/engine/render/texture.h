@@ -14,6 +14,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class Resources;
+
 // An image (.png) kept as straight-alpha RGBA pixels, turned into an SDL texture for the current
 // render device when first drawn (and again after the device changes). A side file with the
 // same name and the extension .sprite ({"pivot": [x, y], "pixelsPerUnit": n}) sets the pivot
@@ -27,9 +29,10 @@ class Texture final : public Resource, public std::enable_shared_from_this<Textu
     static std::shared_ptr<Texture> fromSurface(std::string name, SDL_Surface* surface);
     // Loads a PNG; nullptr with an error line when it cannot.
     static std::shared_ptr<Texture> loadPng(const std::filesystem::path& file, std::string name);
-    // The loader for .png files (reads the .sprite side file too).
+    // The loader for the .png files of `resources`; reads the .sprite side file too, unless a
+    // link leads it out of the resources root.
     static std::shared_ptr<Resource> loadFile(const std::filesystem::path& file,
-                                              const std::string& name);
+                                              const std::string& name, const Resources& resources);
 
     Texture(std::string name, SDL_Surface* rgbaSurface);
     ~Texture() override;

@@ -140,6 +140,13 @@ bool Resources::exists(std::string_view name) const {
     return false;
 }
 
+bool Resources::admitsFile(const fs::path& file) const {
+    if (resolvesInside(canonicalRoot(), file))
+        return true;
+    refuse(file.lexically_relative(root_).generic_string());
+    return false;
+}
+
 std::string Resources::readText(std::string_view name) {
     std::shared_ptr<TextAsset> asset = load<TextAsset>(name);
     return asset ? asset->text() : std::string();

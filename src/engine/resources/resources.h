@@ -58,6 +58,11 @@ class Resources {
         return out;
     }
 
+    // For loaders that open a file beside their own (a texture's .sprite side file): true when
+    // `file`, a path under root(), still lies inside the root with every link resolved;
+    // otherwise logs the line a refused name gets (naming the file relative to the root).
+    bool admitsFile(const std::filesystem::path& file) const;
+
     // True when a file of that name with a known extension is there (nothing is loaded).
     bool exists(std::string_view name) const;
     // The text of the TextAsset of that name; empty and an error line when there is none.
