@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +10,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "engine/prefs/pref_store.h"
 
 namespace {
 
@@ -42,8 +46,9 @@ class AppRun : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    RunResult run(const std::string& args) const {
-        std::string command = quote(VANTRY_GAME_BINARY) + " " + args + " 2>&1";
+    // shellPrefix runs before the game in the same shell, e.g. to set a limit.
+    RunResult run(const std::string& args, const std::string& shellPrefix = "") const {
+        std::string command = shellPrefix + quote(VANTRY_GAME_BINARY) + " " + args + " 2>&1";
         RunResult result;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -181,11 +186,122 @@ TEST_F(AppRun, BadScriptsAndArgumentsFailBeforeTheFirstFrame) {
         EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.script << r.output;
         EXPECT_FALSE(fs::exists(dir_ / "never.json")) << c.script;
     }
-    for (const char* args : {"--frames", "--frames x", "--size 12", "--bogus", "stray"}) {
+    for (const char* args :
+         {"--frames", "--frames x", "--size 12", "--bogus", "stray", "--frames 3 --fixed-dt 1e300",
+          "--frames 3 --fixed-dt 1e-300", "--frames 3 --fixed-dt nan"}) {
         RunResult r = run(dataArgs() + " " + args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.output.find("sage"), std::string::npos) << args << r.output;
     }
+}
+
+TEST_F(AppRun, ScriptOutputPathsWithANulByteFailBeforeTheFirstFrame) {
+    for (const char* command : {"report", "screenshot"}) {
+        write("nul.txt", std::string("0 press\n3 ") + command + " " + path("out") +
+                             std::string(1, '\0') + ".json\n");
+        RunResult r = run(dataArgs() + " --frames 5 --play-input " + quote(path("nul.txt")) +
+                          " --report " + quote(path("never.json")));
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_NE(r.output.find("nul.txt:2: the file name in '" + std::string(command) +
+                                " FILE' holds a NUL byte"),
+                  std::string::npos)
+            << r.output;
+        EXPECT_FALSE(fs::exists(dir_ / "out")) << command;
+        EXPECT_FALSE(fs::exists(dir_ / "never.json")) << command;
+    }
+}
+
+TEST_F(AppRun, TextThatIsNotUtf8IsReportedReplacedAndStoredAsGiven) {
+    const std::string bad = "\xFF";
+    const std::string replacement = "\xEF\xBF\xBD";
+    write("s.txt", "2 trigger Debug.LogError a" + bad + "b\n");
+    RunResult r = run(dataArgs() + " --frames 5 --pref " + quote("Name=x" + bad) +
+                      " --play-input " + quote(path("s.txt")) + " --report " +
+                      quote(path("r.json")) + " --stats " + quote(path("stats.json")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    nlohmann::json j = report("r.json");  // a parse error (discarded) if any byte is not UTF-8
+    ASSERT_TRUE(j.is_object()) << readFile(dir_ / "r.json");
+    EXPECT_EQ(j["prefs"]["Name"], "x" + replacement);
+    ASSERT_EQ(j["log"]["errors"].size(), 1u);
+    EXPECT_EQ(j["log"]["errors"][0], "a" + replacement + "b");
+    EXPECT_TRUE(nlohmann::json::parse(readFile(dir_ / "stats.json"), nullptr, false).is_object());
+
+    // The stored value keeps its bytes, and later runs still report.
+    RunResult again = run(dataArgs() + " --frames 1 --report " + quote(path("r2.json")));
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(report("r2.json")["prefs"]["Name"], "x" + replacement);
+    EXPECT_EQ(engine::PrefStore(path("data/prefs.sqlite3")).getString("Name"), "x" + bad);
+
+    // A data folder whose name is not UTF-8 reaches the report through its error lines.
+    write("file", "");
+    RunResult folder = run("--headless --frames 1 --data-dir " + quote(path("file/d" + bad)) +
+                           " --report " + quote(path("r3.json")));
+    ASSERT_EQ(folder.status, 0) << folder.output;
+    nlohmann::json f = report("r3.json");
+    ASSERT_TRUE(f.is_object()) << readFile(dir_ / "r3.json");
+    ASSERT_FALSE(f["log"]["errors"].empty());
+    EXPECT_NE(f["log"]["errors"][0].get<std::string>().find("file/d" + replacement),
+              std::string::npos)
+        << f.dump();
+}
+
+TEST_F(AppRun, EveryOutputThatCannotBeWrittenIsOneErrorLineAndStatusOne) {
+    write("file", "");
+    write("s.txt", "1 report /dev/full\n2 screenshot /dev/full\n");
+    struct Case {
+        std::string args;
+        std::string errorLine;  // exactly one output line must contain this
+    };
+    const std::vector<Case> cases = {
+        {dataArgs() + " --report /dev/full", "Cannot write report /dev/full: No space left"},
+        {dataArgs() + " --stats /dev/full", "Cannot write statistics /dev/full: No space left"},
+        {dataArgs() + " --screenshot /dev/full", "Cannot write screenshot /dev/full: No space"},
+        {dataArgs() + " --record-input /dev/full", "Cannot write the input recording /dev/full"},
+        {dataArgs() + " --screenshot " + quote(path("nowhere/shot.png")),
+         "Cannot write screenshot " + path("nowhere/shot.png")},
+        {dataArgs() + " --play-input " + quote(path("s.txt")), "report /dev/full: No space"},
+        {dataArgs() + " --play-input " + quote(path("s.txt")), "screenshot /dev/full: No space"},
+        // A data folder that cannot be made keeps the preferences in memory only.
+        {"--headless --data-dir " + quote(path("file/d")) + " --pref Coins=3",
+         "Cannot save --pref Coins"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run(c.args + " --frames 3");
+        EXPECT_EQ(r.status, 1) << c.args << "\n" << r.output;
+        std::size_t lines = 0;
+        std::istringstream output(r.output);
+        for (std::string line; std::getline(output, line);)
+            lines += line.find(c.errorLine) != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 1u) << c.args << "\n" << r.output;
+    }
+    // The same outputs to a sink that takes everything are a success.
+    RunResult ok = run(dataArgs() + " --frames 3 --report /dev/null --stats /dev/null" +
+                       " --screenshot /dev/null --record-input /dev/null");
+    EXPECT_EQ(ok.status, 0) << ok.output;
+    EXPECT_EQ(ok.output.find("error"), std::string::npos) << ok.output;
+    EXPECT_EQ(run("--headless --data-dir " + quote(path("file/d")) + " --frames 1").status, 0)
+        << "a folder that cannot be made, without a --pref to keep, is no failed output";
+}
+
+TEST_F(AppRun, AFailedReportWriteKeepsThePreviousFile) {
+    // A report far larger than the file-size limit the shell sets (in 512- or 1024-byte
+    // blocks, depending on the shell), which is large enough for the preference store.
+    write("s.txt", "0 trigger Debug.LogError " + std::string(1 << 20, 'x') + "\n");
+    write("r.json", "{\"previous\": true}\n");
+    RunResult r = run(dataArgs() + " --frames 2 --play-input " + quote(path("s.txt")) +
+                          " --report " + quote(path("r.json")),
+                      "trap '' XFSZ; ulimit -f 256; exec ");
+    EXPECT_EQ(r.status, 1) << r.output.substr(0, 500);
+    EXPECT_NE(r.output.find("Cannot write report " + path("r.json") + ": File too large"),
+              std::string::npos)
+        << r.output.substr(r.output.size() - std::min<std::size_t>(r.output.size(), 500));
+    EXPECT_EQ(readFile(dir_ / "r.json"), "{\"previous\": true}\n");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data", "r.json", "s.txt"}))
+        << "no temporary file is left behind";
 }
 
 TEST_F(AppRun, ScreenshotAndStatsFiles) {

@@ -172,6 +172,26 @@ TEST_F(InputScriptTest, MalformedLinesNameFileLineAndProblem) {
     }
 }
 
+TEST_F(InputScriptTest, OutputFileNamesWithANulByteAreRefused) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"3 report r\0.json\n"s, "s.txt:1: the file name in 'report FILE' holds a NUL byte"},
+        {"0 press\n1 screenshot \0shot.png\n"s,
+         "s.txt:2: the file name in 'screenshot FILE' holds a NUL byte"},
+        {"2 report out.json\0\n"s, "s.txt:1: the file name in 'report FILE'"},
+    };
+    for (const Case& c : cases) {
+        engine::ParseScriptResult r = engine::parseInputScript(c.text, "s.txt");
+        EXPECT_EQ(r.error.rfind(c.expected, 0), 0u) << "got '" << r.error << "'";
+        EXPECT_EQ(r.error.find('\0'), std::string::npos) << "the error line holds the NUL";
+        EXPECT_TRUE(r.commands.empty());
+    }
+}
+
 TEST_F(InputScriptTest, LoadReadsTheFileAndReportsUnreadableOnes) {
     {
         std::ofstream out(path("ok.txt"));
@@ -304,6 +324,27 @@ TEST_F(InputScriptTest, RecordingParsesBackToTheSameCommands) {
     std::getline(in, first);
     EXPECT_EQ(first.rfind("#", 0), 0u) << "the file starts with a header comment";
     EXPECT_EQ(Log::errorCount(), 0u);
+}
+
+TEST_F(InputScriptTest, ClosingTellsWhetherTheRecordingWasWrittenCompletely) {
+    struct Case {
+        std::string path;
+        bool written;
+    };
+    const Case cases[] = {{path("rec.txt"), true}, {"/dev/null", true}, {"/dev/full", false}};
+    for (const Case& c : cases) {
+        Log::clear();
+        InputScriptRecorder recorder;
+        ASSERT_TRUE(recorder.open(c.path)) << c.path;
+        recorder.recordPress(0);
+        recorder.recordLine(1, "quit");
+        EXPECT_EQ(recorder.close(), c.written) << c.path;
+        EXPECT_EQ(Log::errorCount(), c.written ? 0u : 1u) << c.path;
+        if (!c.written) {
+            EXPECT_TRUE(Log::contains("Cannot write the input recording " + c.path)) << c.path;
+        }
+        EXPECT_TRUE(recorder.close()) << "closing again has nothing left to fail";
+    }
 }
 
 TEST_F(InputScriptTest, RecorderThatCannotCreateItsFileSaysSo) {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 #include "alloc/alloc_counter.h"
@@ -14,6 +13,7 @@
 #include "engine/app/engine.h"
 #include "engine/app/frame_stats.h"
 #include "engine/app/input_script.h"
+#include "engine/app/output_file.h"
 #include "engine/app/run_report.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/mixer_backend.h"
@@ -60,14 +60,50 @@ void recordFrameInput(InputScriptRecorder& recorder, std::uint64_t frame, Vec2& 
     }
 }
 
-void applyPrefs(PrefStore& prefs, const Options& options) {
+// Stores the --pref values; false when some could not be saved, with one error line each.
+bool applyPrefs(PrefStore& prefs, const Options& options) {
+    bool allSaved = true;
     for (const auto& [key, value] : options.prefs) {
+        std::size_t errorsBefore = Log::errorCount();
         int number = 0;
         if (isIntegerLiteral(value, number))
             prefs.setInt(key, number);
         else
             prefs.setString(key, value);
+        if (Log::errorCount() != errorsBefore) {
+            allSaved = false;  // the store has said why
+        } else if (prefs.path().empty()) {
+            // The value holds for this run, but nothing keeps it for the next.
+            Log::error("Cannot save --pref " + key + ": the preferences are kept in memory only");
+            allSaved = false;
+        }
     }
+    return allSaved;
+}
+
+// Saves the last frame as a PNG, as safely as writeOutputFile writes: the encoder only takes
+// a file name and does not report a failed final flush, so it writes a staging file that is
+// checked for completeness before its bytes go to path.
+bool writeScreenshot(const Display& display, const std::string& path) {
+    std::string staging;
+    std::string error = createStagingFile(path, staging);
+    if (error.empty()) {
+        bool encoded = display.savePng(staging);  // logs its own line when it fails
+        std::string png;
+        if (encoded && !(readWholeFile(staging, png) && isCompletePng(png)))
+            error = "the image was not written completely";
+        std::error_code ec;
+        fs::remove(staging, ec);
+        if (!encoded)
+            return false;
+        if (error.empty())
+            error = writeOutputFile(path, png);
+    }
+    if (!error.empty()) {
+        Log::error("Cannot write screenshot " + path + ": " + error);
+        return false;
+    }
+    return true;
 }
 
 // Checks that every relay and trigger a script names exists, before the first frame.
@@ -128,7 +164,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     if (ec)
         Log::error("Cannot create the data folder " + dataDir.string() + ": " + ec.message());
     PrefStore prefs((dataDir / "prefs.sqlite3").string());
-    applyPrefs(prefs, options);
+    // Every output asked for that could not be written makes the run end with status 1.
+    int status = applyPrefs(prefs, options) ? 0 : 1;
 
     std::optional<fs::path> resourcesRoot = findResourcesRoot();
     if (!resourcesRoot) {
@@ -153,12 +190,12 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     if (!options.headless)
         Audio::setBackend(MixerBackend::open());
 
-    int status = 0;
     {
         Engine engine(*resourcesRoot, std::move(prefs));
         RenderDevice device(display->renderer(), display->width(), display->height());
         device.setResources(&engine.resources());
-        setScreenshotHandler([&](const std::string& path) { return display->savePng(path); });
+        setScreenshotHandler(
+            [&](const std::string& path) { return writeScreenshot(*display, path); });
         // A development aid scripts can use to check that errors reach the report.
         engine.commands().addTrigger(
             "Debug.LogError", [](std::string_view arg, bool) { Log::error(std::string(arg)); });
@@ -233,7 +270,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
                             status = 1;
                         break;
                     case ScriptCommand::Kind::Screenshot:
-                        if (!display->savePng(c->name))
+                        if (!writeScreenshot(*display, c->name))
                             status = 1;
                         break;
                     case ScriptCommand::Kind::Quit:
@@ -275,19 +312,17 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
 
         if (options.report && !writeRunReport(engine, *options.report))
             status = 1;
-        if (options.screenshot && !display->savePng(*options.screenshot))
+        if (options.screenshot && !writeScreenshot(*display, *options.screenshot))
             status = 1;
         if (options.stats) {
-            std::ofstream out(*options.stats, std::ios::binary | std::ios::trunc);
-            if (out)
-                out << stats.toJson() << '\n';
-            if (!out) {
-                Log::error("Cannot write statistics " + *options.stats);
+            std::string error = writeOutputFile(*options.stats, stats.toJson() + '\n');
+            if (!error.empty()) {
+                Log::error("Cannot write statistics " + *options.stats + ": " + error);
                 status = 1;
             }
         }
-        if (recording)
-            recorder.close();
+        if (recording && !recorder.close())
+            status = 1;
         if (game)
             game->stop();
         game.reset();

@@ -9,6 +9,8 @@ namespace engine {
 namespace {
 
 constexpr int kMaxSide = 16384;
+constexpr double kMinFrameSeconds = 1e-4;
+constexpr double kMaxFrameSeconds = 1.0;
 
 struct OptionInfo {
     const char* name;       // without the leading "--"
@@ -23,8 +25,8 @@ constexpr OptionInfo kOptions[] = {
      "are read. Each frame lasts 1/60 s of game time unless --fixed-dt says otherwise,\n"
      "and the random seed is 1 unless --seed says otherwise."},
     {"fixed-dt", "SECONDS",
-     "Give every frame exactly SECONDS of game time (a positive number, e.g. 0.0166667)\n"
-     "instead of the measured wall-clock time."},
+     "Give every frame exactly SECONDS of game time (a decimal number from 0.0001 to 1,\n"
+     "e.g. 0.0166667) instead of the measured wall-clock time."},
     {"frames", "N",
      "Stop after N frames (a non-negative integer). Without it the game runs until it\n"
      "is closed or an input script quits."},
@@ -76,12 +78,19 @@ bool parseUnsigned(std::string_view text, Unsigned& out) {
     return ec == std::errc{} && end == text.data() + text.size();
 }
 
-bool parsePositiveSeconds(std::string_view text, double& out) {
+bool parseFrameSeconds(std::string_view text, double& out) {
     // from_chars would take "inf" and "nan"; insist on a plain decimal number.
     if (text.empty() || !(text.front() == '.' || (text.front() >= '0' && text.front() <= '9')))
         return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(out) && out > 0.0;
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // The range keeps the game's float clock meaningful: a huge step overflows it, a tiny one
+    // never moves it.
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
+        value < kMinFrameSeconds || value > kMaxFrameSeconds)
+        return false;
+    out = value;
+    return true;
 }
 
 bool parseSide(std::string_view text, int& out) {
@@ -101,8 +110,8 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
     const std::string option = "--" + std::string(name);
     if (name == "fixed-dt") {
         double seconds = 0.0;
-        if (!parsePositiveSeconds(value, seconds))
-            return option + ": " + quoted(value) + " is not a positive number of seconds";
+        if (!parseFrameSeconds(value, seconds))
+            return option + ": " + quoted(value) + " is not a number of seconds from 0.0001 to 1";
         options.fixedDt = seconds;
     } else if (name == "frames" || name == "seed") {
         std::uint64_t n = 0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/app/output_file.h"
+
 namespace engine {
 namespace {
 
@@ -67,7 +69,7 @@ std::string FrameStats::toJson() const {
          {{"median", percentileOf(allocations_, 50)}, {"max", maxAllocations_}}},
         {"peak_rss_mb", peakRssMegabytes()},
     };
-    return j.dump(2);
+    return dumpJson(j);
 }
 
 }  // namespace engine

@@ -157,6 +157,9 @@ std::string readArguments(const CommandShape& shape, const std::string_view* arg
             break;
         case Kind::Report:
         case Kind::Screenshot:
+            // The file would be opened by a C string, silently cut at the NUL.
+            if (args[0].find('\0') != std::string_view::npos)
+                return std::string("the file name in '") + shape.usage + "' holds a NUL byte";
             c.name = std::string(args[0]);
             break;
         default:
@@ -327,14 +330,26 @@ void InputScriptRecorder::recordLine(std::uint64_t frame, std::string_view comma
                      commandText.data());
 }
 
-void InputScriptRecorder::close() {
+bool InputScriptRecorder::close() {
     if (file_ == nullptr)
-        return;
+        return true;
+    // A write that failed during the run leaves the error flag; the flush and close show what
+    // a full disk refused last.
     bool failed = std::ferror(file_) != 0;
-    failed = std::fclose(file_) != 0 || failed;
+    int reason = 0;
+    if (std::fflush(file_) != 0) {
+        failed = true;
+        reason = errno;
+    }
+    if (std::fclose(file_) != 0) {
+        failed = true;
+        reason = reason != 0 ? reason : errno;
+    }
     file_ = nullptr;
     if (failed)
-        Log::error("Cannot write the input recording " + path_);
+        Log::error("Cannot write the input recording " + path_ +
+                   (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()));
+    return !failed;
 }
 
 }  // namespace engine

@@ -75,8 +75,9 @@ class InputScriptRecorder {
     void recordKey(std::uint64_t frame, Key key, bool down);
     // Any other command, written as given ("relay Menu.BtnPlay", "quit").
     void recordLine(std::uint64_t frame, std::string_view commandText);
-    // Flushes and closes; an error line when the file could not be written completely.
-    void close();
+    // Flushes and closes; false, with an error line, when the file could not be written
+    // completely. True when nothing was open.
+    bool close();
 
   private:
     std::FILE* file_ = nullptr;

@@ -1,8 +1,7 @@
 #include "engine/app/run_report.h"
 
-#include <fstream>
-
 #include "engine/app/engine.h"
+#include "engine/app/output_file.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -25,12 +24,13 @@ nlohmann::json buildRunReport(const Engine& engine) {
     return report;
 }
 
+std::string runReportText(const Engine& engine) {
+    return dumpJson(buildRunReport(engine)) + '\n';
+}
+
 bool writeRunReport(const Engine& engine, const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out << buildRunReport(engine).dump(2) << '\n';
-    if (!out) {
-        Log::error("Cannot write report " + path);
+    if (std::string error = writeOutputFile(path, runReportText(engine)); !error.empty()) {
+        Log::error("Cannot write report " + path + ": " + error);
         return false;
     }
     return true;
