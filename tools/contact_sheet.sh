@@ -12,6 +12,8 @@
 #                              draws them;
 #   mock.png                   a few pieces put together on the sky picture: HUD pills with
 #                              their texts, the message ribbon, a small panel with two buttons;
+#   slingshot.png              the pull control's pieces over the course at 1080p sizes: the
+#                              ball, the band to the handle, the hand, a dotted trajectory;
 #   texts.png                  every text of tools/scene/menu_texts.json in the shipped font at
 #                              48 px, dark on the panel's cream and white on the dimming layer,
 #                              so a missing glyph shows (as a gap or a box).
@@ -110,6 +112,24 @@ convert "$sky" -resize 1920x1080^ -gravity center -extent 1920x1080 \
     \( -size 1920x560 xc:'rgba(0,0,0,0.6)' \) -gravity south -geometry +0+0 -composite \
     "$work/p_panel.png" -gravity south -geometry +0+20 -composite "$out/mock.png"
 echo "$out/mock.png"
+
+# The slingshot: ball (0.32 units = 54 px at 1080p), band and handle pulled down-left, the
+# fist on the handle, and the trajectory's dots (tiles of traj_dot, 28 px wide, tinted) going
+# up-right.
+convert "$ui/pull_band.png" -resize 170x18! "$work/band.png"
+convert "$ui/traj_dot.png" -resize 28x28 "$work/dot28.png"
+convert $(for _ in $(seq 20); do echo "$work/dot28.png"; done) -background none +append \
+    "$work/dots.png"
+tint "$work/dots.png" '#fff3b0' "$work/dots_tinted.png"
+convert "$sky" -resize 1920x1080^ -gravity center -extent 1920x1080 -crop 960x540+0+180 +repage \
+    \( "$work/dots_tinted.png" -background none -rotate -35 \) -gravity northwest \
+    -geometry +425-40 -compose Over -composite \
+    \( "$work/band.png" -background none -rotate -35 \) -geometry +255+300 -composite \
+    \( "$ui/pull_handle.png" -resize 64x64 \) -geometry +225+360 -composite \
+    \( Assets/Vantry/Resources/Themes/Normal/ball.png -resize 54x54 \) -geometry +380+280 \
+    -composite \( "$ui/hand_pull.png" -resize 128x128 \) -geometry +175+315 -composite \
+    "$out/slingshot.png"
+echo "$out/slingshot.png"
 
 # The texts, one per row, with their keys.
 python3 - "tools/scene/menu_texts.json" "$work/texts.tsv" <<'PY'
