@@ -1,6 +1,7 @@
 // The shipped font has a glyph for every character the game can show: the strings of its data
-// files (walked like tools/make_font.sh walks them) and the UI strings listed in
-// tools/font_extra_chars.txt. A failure here means: run tools/make_font.sh.
+// files (walked like tools/make_font.sh walks them), the menus' authored texts
+// (tools/scene/menu_texts.json) and the UI strings listed in tools/font_extra_chars.txt. A
+// failure here means: run tools/make_font.sh.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ const fs::path kSource = VANTRY_SOURCE_DIR;
 const fs::path kResources = kSource / "Assets/Vantry/Resources";
 const fs::path kFontFile = kResources / "Fonts/WenQuanYiMicroHei.ttf";
 const fs::path kExtraChars = kSource / "tools/font_extra_chars.txt";
+const fs::path kMenuTexts = kSource / "tools/scene/menu_texts.json";
 
 // A text the game may show and where it comes from.
 struct GameText {
@@ -54,7 +56,8 @@ void collectStrings(const nlohmann::json& value, const std::string& where,
 }
 
 // Every string of the .json and .prefab files (keys too), the whole of .txt files and of
-// malformed JSON, and the lines of the extra list that are not comments.
+// malformed JSON, the menus' texts (the whole file when it does not parse), and the lines of
+// the extra list that are not comments.
 std::vector<GameText> gameTexts() {
     std::vector<GameText> texts;
     std::error_code error;
@@ -78,6 +81,12 @@ std::vector<GameText> gameTexts() {
         else
             collectStrings(parsed, where, texts);
     }
+    std::string menuText = readFile(kMenuTexts);
+    nlohmann::json menu = nlohmann::json::parse(menuText, nullptr, false);
+    if (menu.is_discarded())
+        texts.push_back({"menu_texts.json", menuText});
+    else
+        collectStrings(menu, "menu_texts.json", texts);
     std::istringstream extra(readFile(kExtraChars));
     for (std::string line; std::getline(extra, line);)
         if (!line.empty() && line.front() != '#')
@@ -131,6 +140,24 @@ GlyphImage renderGlyph(TTF_Font* face, char32_t c) {
     return image;
 }
 
+// Every character of `s` has a glyph, none is drawn as the missing-glyph `box`, and the whole
+// line renders.
+void expectEveryGlyphDrawn(TTF_Font* face, const GlyphImage& box, Font& font,
+                           const std::string& s) {
+    EXPECT_TRUE(font.missingGlyphs(s).empty()) << s;
+    engine::forEachCodePoint(s, [&](char32_t c) {
+        if (c == U' ')
+            return;
+        GlyphImage glyph = renderGlyph(face, c);
+        EXPECT_GT(glyph.inked, 4) << toUtf8(c) << " in " << s;
+        EXPECT_FALSE(glyph.alpha == box.alpha) << toUtf8(c) << " is drawn as the box";
+    });
+    SDL_Surface* line = TTF_RenderUTF8_Blended(face, s.c_str(), SDL_Color{255, 255, 255, 255});
+    ASSERT_NE(line, nullptr) << s;
+    EXPECT_GT(line->w, 0) << s;
+    SDL_FreeSurface(line);
+}
+
 class TextCoverageTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -165,21 +192,33 @@ TEST_F(TextCoverageTest, TheListedUiStringsRenderWithEveryGlyph) {
     // What a character without a glyph looks like: the face's missing-glyph box.
     const GlyphImage box = renderGlyph(face, 0xE000);
     ASSERT_FALSE(font_->hasGlyph(0xE000));
-    for (const char* s : strings) {
-        EXPECT_TRUE(font_->missingGlyphs(s).empty()) << s;
-        engine::forEachCodePoint(s, [&](char32_t c) {
-            if (c == U' ')
-                return;
-            GlyphImage glyph = renderGlyph(face, c);
-            EXPECT_GT(glyph.inked, 4) << toUtf8(c) << " in " << s;
-            EXPECT_FALSE(glyph.alpha == box.alpha) << toUtf8(c) << " is drawn as the box";
-        });
-        SDL_Surface* line = TTF_RenderUTF8_Blended(face, s, SDL_Color{255, 255, 255, 255});
-        ASSERT_NE(line, nullptr) << s;
-        EXPECT_GT(line->w, 0) << s;
-        SDL_FreeSurface(line);
-    }
+    for (const char* s : strings)
+        expectEveryGlyphDrawn(face, box, *font_, s);
     EXPECT_EQ(font_->missingGlyphs("A\uE000"), std::u32string(U"\uE000"));
+}
+
+// The menus' texts file is one flat object of non-empty strings (the scene generator reads it
+// by key), and each of them draws with real glyphs at the size the panels use.
+TEST_F(TextCoverageTest, EveryMenuTextIsAStringThatDrawsWithEveryGlyph) {
+    nlohmann::json texts = nlohmann::json::parse(readFile(kMenuTexts), nullptr, false);
+    ASSERT_FALSE(texts.is_discarded()) << kMenuTexts << " is not valid JSON";
+    ASSERT_TRUE(texts.is_object()) << kMenuTexts;
+    TTF_Font* face = font_->atSize(48);
+    ASSERT_NE(face, nullptr);
+    const GlyphImage box = renderGlyph(face, 0xE000);
+    ASSERT_FALSE(font_->hasGlyph(0xE000));
+    for (const char* key : {"outOfBounds", "timeIsUp", "holeInOne", "chipIn", "tapToStart",
+                            "tutorialRotate1", "tutorialRotate2", "tutorialPull1",
+                            "tutorialPull2", "rateUsQuestion", "rateUsYes", "rateUsNo",
+                            "reviveQuestion", "gameOver", "best", "earnedCoins"})
+        EXPECT_TRUE(texts.contains(key)) << "menu_texts.json has no \"" << key << "\"";
+    for (const auto& [key, value] : texts.items()) {
+        ASSERT_TRUE(value.is_string()) << key << " is not a string";
+        std::string text = value.get<std::string>();
+        EXPECT_FALSE(text.empty()) << key << " is empty";
+        SCOPED_TRACE(key);
+        expectEveryGlyphDrawn(face, box, *font_, text);
+    }
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 # Makes the game's font: a subset of WenQuanYi Micro Hei (Debian's fonts-wqy-microhei) holding
 # ASCII, Latin-1, general and CJK punctuation, full-width forms, and every character of the
 # game's text data (the strings of Assets/Vantry/Resources/**/*.json and *.prefab, the text of
-# *.txt) plus tools/font_extra_chars.txt. The result is committed, so a build needs neither the
-# face nor the subsetter; run this again after adding text.
+# *.txt), the strings of the menus' authored texts (tools/scene/menu_texts.json) and
+# tools/font_extra_chars.txt. The result is committed, so a build needs neither the face nor the
+# subsetter; run this again after adding text.
 #
 # Usage: tools/make_font.sh            (from anywhere in the repository)
 set -eu
@@ -36,10 +37,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The characters of the game's text, walked the same way tests/text_coverage_test.cpp walks it.
-"$python" - "$resources" "$repo/tools/font_extra_chars.txt" "$work/text.txt" <<'PY'
+"$python" - "$resources" "$repo/tools/font_extra_chars.txt" "$repo/tools/scene/menu_texts.json" \
+    "$work/text.txt" <<'PY'
 import json, os, sys
 
-resources, extra, output = sys.argv[1], sys.argv[2], sys.argv[3]
+resources, extra, menu_texts, output = sys.argv[1:5]
 chars = set()
 
 def strings(value):
@@ -69,6 +71,11 @@ for folder, dirs, files in os.walk(resources):
                 chars.update(s)
         except ValueError:
             chars.update(text)  # malformed: keep everything it might show
+
+# The menus' texts must parse: a broken file would silently drop glyphs from the font.
+with open(menu_texts, encoding="utf-8") as f:
+    for s in strings(json.load(f)):
+        chars.update(s)
 
 with open(extra, encoding="utf-8") as f:
     for line in f.read().splitlines():

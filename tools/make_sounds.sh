@@ -120,3 +120,67 @@ mix coin -14 coin_lo coin_hi
 tone tick_click 0.012 whitenoise -- bandpass 3200 1500h fade l 0 0.012 0.011
 tone tick_body 0.03 sine 1900 -- fade l 0 0.03 0.028 gain -6
 mix tick -8 tick_click tick_body
+
+# --- Menu sounds ---
+
+# click: a menu button. A short falling pop with a tiny snap on top.
+tone click_pop 0.05 sine 1600-900 -- fade l 0 0.05 0.048
+tone click_snap 0.01 whitenoise -- gain -6 highpass 3000 fade l 0 0.01 0.0095
+mix click -6 click_pop click_snap
+
+# game_over: a falling phrase G4 E4 C4, soft triangle notes over a sine an octave down; the
+# last note is held and sags a semitone.
+note() { # name frequency(-end) delay seconds gain
+    local lo
+    lo=$(echo "$2" | awk -F- '{ if (NF > 1) print $1 / 2 "-" $2 / 2; else print $1 / 2 }')
+    tone "$1_a" "$4" triangle "$2" -- lowpass 2400 fade h 0.012 "$4" "$(calc "$4 * 0.6")"
+    tone "$1_b" "$4" sine "$lo" -- fade h 0.012 "$4" "$(calc "$4 * 0.6")" gain -6
+    sox -m "$work/$1_a.wav" "$work/$1_b.wav" "${fmt[@]}" "$work/$1.wav" gain "$5"
+    later "$1" "$3"
+}
+note go_n1 392.0 0.00 0.26 -2
+note go_n2 329.6 0.26 0.26 -2
+note go_n3 261.6-246.9 0.52 0.78 0
+mix game_over -5 go_n1 go_n2 go_n3
+
+# clock_tick: the shot clock's last seconds, made to loop: exactly one second, a tick just after
+# the start (clear of the mix's fade-in) and a lower tock half a second later, then silence.
+tone ct_pad 1.0 sine 440 -- vol 0
+tone ct_tick_n 0.012 whitenoise -- bandpass 3200 1500h fade l 0 0.012 0.011
+tone ct_tick_b 0.03 sine 1900 -- fade l 0 0.03 0.028 gain -6
+tone ct_tock_n 0.014 whitenoise -- bandpass 2200 1200h fade l 0 0.014 0.013
+tone ct_tock_b 0.04 sine 1250 -- fade l 0 0.04 0.038 gain -6
+later ct_tick_n 0.003
+later ct_tick_b 0.003
+later ct_tock_n 0.503
+later ct_tock_b 0.503
+mix clock_tick -8 ct_pad ct_tick_n ct_tick_b ct_tock_n ct_tock_b
+
+# coins: the reward jingle (the gift bursting open, collecting earned coins): four pickup blips
+# climbing a step each, then a little shimmer.
+blip() { # name low high delay
+    tone "$1_lo" 0.06 square "$2" -- lowpass 3000 lowpass 3000 fade t 0.002 0.06 0.01
+    tone "$1_hi" 0.16 square "$3" -- lowpass 3000 lowpass 3000 fade t 0.002 0.16 0.13
+    later "$1_hi" 0.06
+    sox -m "$work/$1_lo.wav" "$work/$1_hi.wav" "${fmt[@]}" "$work/$1.wav"
+    later "$1" "$4"
+}
+blip coins_b1 987.8 1318.5 0.00
+blip coins_b2 1174.7 1568.0 0.11
+blip coins_b3 1318.5 1760.0 0.22
+blip coins_b4 1568.0 2093.0 0.33
+tone coins_shimmer 0.40 sine 3136 -- fade h 0.02 0.40 0.36 tremolo 20 70 gain -10
+later coins_shimmer 0.42
+mix coins -10 coins_b1 coins_b2 coins_b3 coins_b4 coins_shimmer
+
+# shutter: the screenshot for sharing. A camera's click-clack: a bright opening click, then
+# the louder, lower closing clack with a little spring noise.
+tone sh_open 0.025 whitenoise -- bandpass 3000 1500h fade l 0 0.025 0.024
+tone sh_open_b 0.04 sine 1400-700 -- fade l 0 0.04 0.038 gain -6
+tone sh_close 0.04 whitenoise -- bandpass 2000 1200h fade l 0 0.04 0.038
+tone sh_close_b 0.06 sine 900-400 -- fade l 0 0.06 0.058 gain -4
+tone sh_spring 0.10 brownnoise -- lowpass 1200 fade l 0 0.10 0.095 gain -10
+later sh_close 0.075
+later sh_close_b 0.075
+later sh_spring 0.075
+mix shutter -5 sh_open sh_open_b sh_close sh_close_b sh_spring
