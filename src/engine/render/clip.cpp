@@ -48,20 +48,29 @@ int cutByEdge(const Corner* in, int count, Corner* out, int coordinate, double e
     // A convex polygon gains at most one corner per edge; the cap only guards the arrays.
     constexpr int kCapacity = kMaxClippedCorners + 1;
     int n = 0;
+    // A corner on the edge comes out once, not again as the crossing next to it.
+    auto add = [&](const Corner& c) {
+        if (n > 0 && out[n - 1].x == c.x && out[n - 1].y == c.y)
+            return;
+        if (n < kCapacity)
+            out[n++] = c;
+    };
     for (int i = 0; i < count; ++i) {
         const Corner& p = in[i];
         const Corner& q = in[(i + 1) % count];
         const bool pIn = inside(p);
         const bool qIn = inside(q);
-        if (pIn && n < kCapacity)
-            out[n++] = p;
-        if (pIn != qIn && n < kCapacity) {
+        if (pIn)
+            add(p);
+        if (pIn != qIn) {
             Corner cut = between(p, q, (edge - along(p)) / (along(q) - along(p)));
             // Exactly on the edge, whatever the rounding of the interpolation.
             (coordinate == 0 ? cut.x : cut.y) = edge;
-            out[n++] = cut;
+            add(cut);
         }
     }
+    if (n > 1 && out[n - 1].x == out[0].x && out[n - 1].y == out[0].y)
+        --n;
     return n;
 }
 
@@ -134,6 +143,36 @@ int texel(float uv, int size) {
 constexpr std::int64_t kFixedPointLimit = std::int64_t{1} << 30;
 // Corners are truncated to int by the renderer; beyond this they would not convert.
 constexpr float kLargestCorner = 1e9f;
+
+// One axis of an upright rectangle cut to the region.
+struct AxisCut {
+    float from, to;      // positions
+    float uvFrom, uvTo;  // texture coordinates there
+    bool empty;
+};
+
+// The renderer truncates a rectangle's corner and its size to whole pixels. The cut works on
+// that pixel span, so the pixels it covers inside the region are exactly those it covered
+// before; an axis that needs no cut keeps its positions and coordinates as they were.
+AxisCut cutAxis(float from, float to, float uvFrom, float uvTo, float low, float high) {
+    const double start = std::trunc(static_cast<double>(from));
+    const double end = start + std::trunc(static_cast<double>(to) - from);
+    const double lo = std::floor(static_cast<double>(low));
+    const double hi = std::floor(static_cast<double>(high));
+    if (start >= lo && end <= hi)
+        return {from, to, uvFrom, uvTo, !(end > start)};
+    const double cutFrom = std::max(start, lo);
+    const double cutTo = std::min(end, hi);
+    if (!(cutTo > cutFrom))
+        return {0, 0, 0, 0, true};
+    // Texture coordinates follow the pixel span linearly, as the renderer's stretch does; an
+    // end that is not cut keeps its coordinate exactly.
+    auto at = [&](double p) {
+        return static_cast<float>(uvFrom + (p - start) / (end - start) * (uvTo - uvFrom));
+    };
+    return {static_cast<float>(cutFrom), static_cast<float>(cutTo),
+            cutFrom == start ? uvFrom : at(cutFrom), cutTo == end ? uvTo : at(cutTo), false};
+}
 
 }  // namespace
 
@@ -221,36 +260,19 @@ bool findUprightQuad(const SDL_Vertex* vertices, const int (&first)[3], const in
 
 bool clipUprightQuad(const SDL_Vertex& topLeft, const SDL_Vertex& bottomRight,
                      const ClipRegion& region, SDL_Vertex (&out)[4]) {
-    const double x0 = topLeft.position.x;
-    const double y0 = topLeft.position.y;
-    const double x1 = bottomRight.position.x;
-    const double y1 = bottomRight.position.y;
-    const double left = std::max(x0, static_cast<double>(region.left));
-    const double right = std::min(x1, static_cast<double>(region.right));
-    const double top = std::max(y0, static_cast<double>(region.top));
-    const double bottom = std::min(y1, static_cast<double>(region.bottom));
-    if (!(right > left && bottom > top))
+    if (!finite(topLeft) || !finite(bottomRight))
         return false;
-    // The renderer maps u along x and v along y between the two corners.
-    auto u = [&](double x) {
-        return static_cast<float>(topLeft.tex_coord.x + (x - x0) / (x1 - x0) *
-                                                            (bottomRight.tex_coord.x -
-                                                             topLeft.tex_coord.x));
-    };
-    auto v = [&](double y) {
-        return static_cast<float>(topLeft.tex_coord.y + (y - y0) / (y1 - y0) *
-                                                            (bottomRight.tex_coord.y -
-                                                             topLeft.tex_coord.y));
-    };
-    const float l = static_cast<float>(left);
-    const float r = static_cast<float>(right);
-    const float t = static_cast<float>(top);
-    const float b = static_cast<float>(bottom);
+    const AxisCut x = cutAxis(topLeft.position.x, bottomRight.position.x, topLeft.tex_coord.x,
+                              bottomRight.tex_coord.x, region.left, region.right);
+    const AxisCut y = cutAxis(topLeft.position.y, bottomRight.position.y, topLeft.tex_coord.y,
+                              bottomRight.tex_coord.y, region.top, region.bottom);
+    if (x.empty || y.empty)
+        return false;
     const SDL_Color color = topLeft.color;
-    out[0] = {{l, t}, color, {u(left), v(top)}};
-    out[1] = {{r, t}, color, {u(right), v(top)}};
-    out[2] = {{r, b}, color, {u(right), v(bottom)}};
-    out[3] = {{l, b}, color, {u(left), v(bottom)}};
+    out[0] = {{x.from, y.from}, color, {x.uvFrom, y.uvFrom}};
+    out[1] = {{x.to, y.from}, color, {x.uvTo, y.uvFrom}};
+    out[2] = {{x.to, y.to}, color, {x.uvTo, y.uvTo}};
+    out[3] = {{x.from, y.to}, color, {x.uvFrom, y.uvTo}};
     return true;
 }
 

@@ -135,17 +135,19 @@ void DrawBatch::cutTriangle(const int (&t)[3]) {
     const SDL_Vertex a = vertices_[static_cast<std::size_t>(t[0])];
     const SDL_Vertex b = vertices_[static_cast<std::size_t>(t[1])];
     const SDL_Vertex c = vertices_[static_cast<std::size_t>(t[2])];
-    switch (placeTriangle(a, b, c, region_)) {
-    case Placement::Outside:
+    const Placement placement = placeTriangle(a, b, c, region_);
+    if (placement == Placement::Outside)
         return;
-    case Placement::Inside:
-        if (fitsSoftwareRasterizer(a, b, c, textureWidth_, textureHeight_))
-            cutIndices_.insert(cutIndices_.end(), t, t + 3);
-        else
-            addPiece(a, b, c);
+    // The renderer walks no more of a triangle than lies on the target, so one it can set up
+    // goes as it is: cutting it would only move its texture by up to a texel (the renderer
+    // rounds each corner's texture coordinate to a whole texel).
+    if (fitsSoftwareRasterizer(a, b, c, textureWidth_, textureHeight_)) {
+        cutIndices_.insert(cutIndices_.end(), t, t + 3);
         return;
-    case Placement::Straddling:
-        break;
+    }
+    if (placement == Placement::Inside) {
+        addPiece(a, b, c);
+        return;
     }
     SDL_Vertex polygon[kMaxClippedCorners];
     const int n = clipTriangle(a, b, c, region_, polygon);
