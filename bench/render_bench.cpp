@@ -6,6 +6,12 @@
 // upright sprite as a rectangle but rasterises a turned one triangle by triangle, which costs
 // several times more, so the typical scene (a few turned) and the worst case (all) are both
 // measured.
+//
+// BM_RenderGeometryPastTheEdges draws a course-like strip of upright quads, large sprites and a
+// few turned ones that reach past the screen's edges, at a scale of 1 (as the game's ground
+// strips reach below the screen) and of 300 (a mesh scaled far beyond any screen): the batch
+// cuts them to the screen, so at 300 each piece costs what filling the screen once costs
+// (uncut, the renderer would stretch each sprite into a surface of gigabytes first).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -175,7 +181,85 @@ void BM_RenderWorldFrame(benchmark::State& state) {
     Log::setEcho(true);
 }
 
+void BM_RenderGeometryPastTheEdges(benchmark::State& state) {
+    Log::setEcho(false);
+    std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
+    if (!display) {
+        state.SkipWithError("no offscreen display");
+        return;
+    }
+    auto device = std::make_unique<RenderDevice>(display->renderer(), kWidth, kHeight);
+    Scene scene;
+    auto cameraObject = scene.createObject("Camera");
+    cameraObject->transform().setPosition({0.0f, 0.0f, -10.0f});
+    cameraObject->addComponent<Camera>()->setOrthographicSize(3.6f);
+    const float scale = static_cast<float>(state.range(0));
+
+    // Ground strips: 40 upright quads 0.5 wide and 6 tall from below the screen's bottom.
+    auto ground = std::make_shared<Mesh>();
+    for (int q = 0; q < 40; ++q) {
+        float x = -10.0f + 0.5f * static_cast<float>(q);
+        float top = -2.0f + 0.4f * std::sin(0.3f * static_cast<float>(q));
+        int a = ground->addVertex({x, top, 0.0f}, {0, 0});
+        ground->addVertex({x + 0.5f, top, 0.0f}, {1, 0});
+        ground->addVertex({x + 0.5f, top - 6.0f, 0.0f}, {1, 1});
+        ground->addVertex({x, top - 6.0f, 0.0f}, {0, 1});
+        ground->addTriangle(a, a + 1, a + 2);
+        ground->addTriangle(a, a + 2, a + 3);
+    }
+    auto groundObject = scene.createObject("Ground");
+    groundObject->transform().setLocalScale({scale, scale, 1.0f});
+    auto groundRenderer = groundObject->addComponent<MeshRenderer>();
+    groundRenderer->setMesh(ground);
+    auto groundMaterial = std::make_shared<Material>();
+    const std::shared_ptr<Texture> texture = ballTexture(140, 90, 50);
+    groundMaterial->setMainTexture(texture);
+    groundRenderer->setMaterial(groundMaterial);
+    for (int i = 0; i < 12; ++i) {
+        auto object = scene.createObject("Big");
+        object->transform().setPosition({-6.0f + 1.1f * static_cast<float>(i), 3.0f, 1.0f});
+        object->transform().setLocalScale({4.0f * scale, 4.0f * scale, 1.0f});
+        if (i % 4 == 0)
+            object->transform().setLocalAngleZ(15.0f * static_cast<float>(i));
+        object->addComponent<SpriteRenderer>()->setSprite(texture->sprite());
+    }
+
+    RenderSystem system;
+    auto frame = [&] {
+        display->clear(system.clearColor());
+        system.draw(scene);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame();
+    std::vector<double> times;
+    times.reserve(1 << 16);
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        std::uint64_t before = allocationCount();
+        frame();
+        allocations += allocationCount() - before;
+        if (times.size() < times.capacity())
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times.empty() ? 0.0 : times[times.size() / 2];
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["triangles"] = system.lastFrame().triangles;
+
+    scene.clear();
+    scene.flushDestroyed();
+    device.reset();
+    Log::setEcho(true);
+}
+
 }  // namespace
+
+BENCHMARK(BM_RenderGeometryPastTheEdges)->ArgName("scale")->Arg(1)->Arg(300)->Unit(
+    benchmark::kMillisecond);
 
 BENCHMARK(BM_RenderWorldFrame)
     ->ArgName("rotated_percent")

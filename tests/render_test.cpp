@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/display.h"
+#include "engine/render/draw_batch.h"
 #include "engine/render/font.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
@@ -595,6 +597,161 @@ TEST_F(RenderTest, MeshTakesTheMaterialTintAndItsObjectsTransform) {
     EXPECT_EQ(Log::errorCount(), 1u);
 }
 
+// --- Geometry beyond the target -----------------------------------------------------------
+
+// 2,500 world units are 100,000 pixels at this camera.
+constexpr float kFar = 2500.0f;
+
+TEST_F(RenderTest, GeometryFarBeyondTheTargetIsCutAndWhatShowsIsFilled) {
+    auto red = solidTexture(kRed);
+    auto redMaterial = std::make_shared<Material>();
+    redMaterial->setMainTexture(red);
+    auto triangle = [](std::optional<Color> color) {
+        auto mesh = std::make_shared<Mesh>();
+        const Color c = color.value_or(Color::white());
+        mesh->addVertex({-kFar, -kFar, 0.0f}, {0, 1}, c);
+        mesh->addVertex({kFar, -kFar, 0.0f}, {1, 1}, c);
+        mesh->addVertex({0.0f, kFar, 0.0f}, {0.5f, 0}, c);
+        mesh->addTriangle(0, 1, 2);
+        return mesh;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject&)> build;
+        std::optional<Color32> fill;  // nullopt: nothing shows
+    };
+    const Case cases[] = {
+        {"an untextured triangle 100,000 pixels across",
+         [&](SceneObject& o) {
+             o.addComponent<MeshRenderer>()->setMesh(triangle(Color(0, 1, 0)));
+         },
+         kGreen},
+        {"a textured triangle 100,000 pixels across",
+         [&](SceneObject& o) {
+             auto r = o.addComponent<MeshRenderer>();
+             r->setMesh(triangle(std::nullopt));
+             r->setMaterial(redMaterial);
+         },
+         kRed},
+        {"an upright sprite 100,000 pixels across",
+         [&](SceneObject& o) {
+             o.transform().setLocalScale({2 * kFar, 2 * kFar, 1.0f});
+             o.addComponent<SpriteRenderer>()->setSprite(red->sprite());
+         },
+         kRed},
+        {"a turned sprite 100,000 pixels across",
+         [&](SceneObject& o) {
+             o.transform().setLocalScale({2 * kFar, 2 * kFar, 1.0f});
+             o.transform().setLocalAngleZ(30.0f);
+             o.addComponent<SpriteRenderer>()->setSprite(red->sprite());
+         },
+         kRed},
+        {"a triangle far off to the left",
+         [&](SceneObject& o) {
+             o.transform().setPosition({-3.0f * kFar, 0.0f, 0.0f});
+             o.addComponent<MeshRenderer>()->setMesh(triangle(Color(0, 1, 0)));
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto object = scene_.createObject("Far");
+        c.build(*object);
+        drawFrame();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; y += 7)
+            for (int x = 0; x < kWidth; x += 7)
+                if (!near(pixel(x, y), c.fill.value_or(background())))
+                    ++wrong;
+        for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, 0}, {0, kHeight - 1},
+                            {kWidth - 1, kHeight - 1}})
+            if (!near(pixel(x, y), c.fill.value_or(background())))
+                ++wrong;
+        EXPECT_EQ(wrong, 0) << c.what << ": " << describe(pixel(kWidth / 2, kHeight / 2));
+        // What went to SDL is the visible part, a few triangles at most.
+        EXPECT_LE(system_.lastFrame().triangles, c.fill ? 8 : 0) << c.what;
+        EXPECT_EQ(Log::errorCount(), 0u) << c.what << ": "
+                                         << (Log::errors().empty() ? "" : Log::errors()[0]);
+        object->destroy();
+        scene_.flushDestroyed();
+    }
+}
+
+TEST_F(RenderTest, CuttingGeometryAtTheEdgesAllocatesNothingInASteadyFrame) {
+    auto red = solidTexture(kRed);
+    // Across the left edge, across the top-right corner turned, and a huge triangle behind.
+    auto wide = addSprite("Wide", {-4.0f, 0.0f, 0.0f}, red);
+    wide->transform().setLocalScale({3.0f, 1.0f, 1.0f});
+    auto turned = addSprite("Turned", {4.0f, 3.0f, 0.0f}, red);
+    turned->transform().setLocalAngleZ(20.0f);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->addVertex({-kFar, -kFar, 0.0f}, {}, Color(0, 0, 1));
+    mesh->addVertex({kFar, -kFar, 0.0f}, {}, Color(0, 1, 0));
+    mesh->addVertex({0.0f, kFar, 0.0f}, {}, Color(1, 0, 0));
+    mesh->addTriangle(0, 1, 2);
+    auto back = scene_.createObject("Back");
+    back->transform().setPosition({0.0f, 0.0f, 1.0f});
+    back->addComponent<MeshRenderer>()->setMesh(mesh);
+
+    auto frame = [&](int i) {
+        const float t = static_cast<float>(i) * 0.1f;
+        wide->transform().setPosition({-4.0f + 0.3f * std::sin(t), 0.0f, 0.0f});
+        turned->transform().setLocalAngleZ(20.0f + 10.0f * std::sin(t));
+        back->transform().setPosition({std::sin(t), 0.0f, 1.0f});
+        drawFrame();
+    };
+    for (int i = 0; i < 10; ++i)
+        frame(i);
+    const std::uint64_t before = allocationCount();
+    for (int i = 10; i < 40; ++i)
+        frame(i);
+    EXPECT_EQ(allocationCount() - before, 0u);
+    EXPECT_TRUE(near(pixelAt({-3.9f, 0.0f}), kRed));
+    EXPECT_TRUE(near(pixelAt({3.95f, 2.95f}), kRed));
+}
+
+// The software renderer sets up a textured triangle in 32-bit fixed point, its area times the
+// third corner's texel coordinate: half of a 2048-pixel square showing the middle of a
+// 512-texel texture is past that whichever corner comes third, and read outside the texture
+// before it was split.
+TEST(RenderLargeTriangle, TooLargeForTheRasterizersSetUpIsDrawnInPieces) {
+    Log::setEcho(false);
+    Log::clear();
+    constexpr int kSize = 2048;
+    std::unique_ptr<Display> display = Display::openOffscreen(kSize, kSize);
+    ASSERT_NE(display, nullptr);
+    {
+        RenderDevice device(display->renderer(), kSize, kSize);
+        auto halves = solidTexture(kRed, 512, 512, kBlue);
+        display->clear(Color(0, 0, 0));
+        DrawBatch batch;
+        batch.begin(display->renderer());
+        const float s = static_cast<float>(kSize);
+        const Vec2 positions[3] = {{0, 0}, {0, s}, {s, s}};
+        const Vec2 uvs[3] = {{0.25f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+        const int indices[3] = {0, 1, 2};
+        batch.addTriangles(halves->sdlTexture(), positions, uvs, nullptr, {255, 255, 255, 255}, 3,
+                           indices, 3);
+        batch.end();
+        EXPECT_GT(batch.triangles(), 1);
+
+        auto at = [&](int x, int y) {
+            std::uint8_t rgba[4] = {};
+            SDL_Rect one{x, y, 1, 1};
+            SDL_RenderReadPixels(display->renderer(), &one, SDL_PIXELFORMAT_RGBA32, rgba, 4);
+            return Color32{rgba[0], rgba[1], rgba[2], rgba[3]};
+        };
+        // The texture's left half left of the middle, its right half right of it, nothing above
+        // the diagonal.
+        EXPECT_TRUE(near(at(100, 1900), kRed)) << describe(at(100, 1900));
+        EXPECT_TRUE(near(at(900, 1500), kRed)) << describe(at(900, 1500));
+        EXPECT_TRUE(near(at(1150, 1500), kBlue)) << describe(at(1150, 1500));
+        EXPECT_TRUE(near(at(2040, 2046), kBlue)) << describe(at(2040, 2046));
+        EXPECT_TRUE(near(at(1500, 200), Color32(0, 0, 0))) << describe(at(1500, 200));
+    }
+    EXPECT_EQ(Log::errorCount(), 0u);
+    Log::setEcho(true);
+}
+
 TEST(RenderMesh, ClearKeepsCapacitySoRefillingAllocatesNothing) {
     Mesh mesh;
     mesh.markDynamic();
@@ -797,6 +954,52 @@ TEST_F(RenderFilesTest, BadResourceFilesAreRefusedWithAClearLine) {
         EXPECT_TRUE(Log::contains(c.message))
             << c.file << ": " << (Log::errors().empty() ? "" : Log::errors()[0]);
     }
+}
+
+TEST_F(RenderFilesTest, MeshesWithAbsurdCoordinatesAreRefusedWithOneLine) {
+    struct Case {
+        const char* vertex;  // the second of three
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[NaN, 0, 0]", "Meshes/Bad.mesh: malformed JSON"},
+        {"[1e999, 0, 0]", "Meshes/Bad.mesh"},
+        {"[0, -1e30, 0]", "Meshes/Bad.mesh: vertex 1 has a coordinate"},
+        {"[2000000, 0, 0]", "Meshes/Bad.mesh: vertex 1 has a coordinate"},
+        {"[0, 0, 1e7]", "Meshes/Bad.mesh: vertex 1 has a coordinate"},
+    };
+    for (const Case& c : cases) {
+        Log::clear();
+        write("Meshes/Bad.mesh", std::string(R"({"vertices": [[0, 0, 0], )") + c.vertex +
+                                     R"(, [0, 1, 0]], "triangles": [0, 1, 2]})");
+        EXPECT_EQ(Mesh::loadFile(root_ / "Meshes/Bad.mesh", "Meshes/Bad"), nullptr) << c.vertex;
+        EXPECT_EQ(Log::errorCount(), 1u) << c.vertex;
+        EXPECT_TRUE(Log::contains(c.message))
+            << c.vertex << ": " << (Log::errors().empty() ? "" : Log::errors()[0]);
+    }
+    // Large but sane: three hundred times a course mesh is still far within the bound.
+    Log::clear();
+    write("Meshes/Big.mesh", R"({"vertices": [[0, 0, 0], [-999999, 5100, 0], [4200, 999999, 0]],
+                                 "triangles": [0, 1, 2]})");
+    EXPECT_NE(Mesh::loadFile(root_ / "Meshes/Big.mesh", "Meshes/Big"), nullptr);
+    EXPECT_EQ(Log::errorCount(), 0u);
+
+    // In a prefab the refused mesh is simply missing; the rest draws.
+    write("Meshes/Bad.mesh", R"({"vertices": [[0, 0, 0], [1e30, 0, 0], [0, 1, 0]],
+                                 "triangles": [0, 1, 2]})");
+    writePng("Sprites/Dot.png", {255, 0, 0, 255}, 40);
+    write("Hole.prefab", R"({"name": "Hole", "children": [
+        {"name": "Ground", "components": [{"type": "MeshRenderer", "meshName": "Meshes/Bad"}]},
+        {"name": "Flag", "components": [{"type": "SpriteRenderer", "sprite": "Sprites/Dot"}]}]})");
+    auto prefab = resources_->load<Prefab>("Hole");
+    ASSERT_NE(prefab, nullptr);
+    auto hole = prefab->instantiate(registry_);
+    ASSERT_NE(hole, nullptr);
+    scene_.add(hole);
+    drawFrame();
+    EXPECT_EQ(hole->find("Ground")->getComponent<MeshRenderer>()->mesh(), nullptr);
+    EXPECT_TRUE(near(pixelAt({0.0f, 0.0f}), kRed));
+    EXPECT_TRUE(Log::contains("Meshes/Bad.mesh: vertex 1 has a coordinate"));
 }
 
 // --- Text ----------------------------------------------------------------------------------

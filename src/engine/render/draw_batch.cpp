@@ -1,14 +1,36 @@
 #include "engine/render/draw_batch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 
 namespace engine {
+namespace {
+
+// Each split halves a piece; past this many the triangle is beyond any drawable size.
+constexpr int kMaxSplitDepth = 12;
+
+SDL_Vertex midpoint(const SDL_Vertex& p, const SDL_Vertex& q) {
+    auto mid = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a + b + 1) / 2); };
+    return {{(p.position.x + q.position.x) * 0.5f, (p.position.y + q.position.y) * 0.5f},
+            {mid(p.color.r, q.color.r), mid(p.color.g, q.color.g), mid(p.color.b, q.color.b),
+             mid(p.color.a, q.color.a)},
+            {(p.tex_coord.x + q.tex_coord.x) * 0.5f, (p.tex_coord.y + q.tex_coord.y) * 0.5f}};
+}
+
+float lengthSquared(const SDL_Vertex& p, const SDL_Vertex& q) {
+    const float dx = q.position.x - p.position.x;
+    const float dy = q.position.y - p.position.y;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
 
 DrawBatch::DrawBatch() {
     vertices_.reserve(1024);
     indices_.reserve(1536);
+    cutIndices_.reserve(1536);
 }
 
 void DrawBatch::begin(SDL_Renderer* renderer) {
@@ -19,28 +41,200 @@ void DrawBatch::begin(SDL_Renderer* renderer) {
     indices_.clear();
     drawCalls_ = 0;
     triangles_ = 0;
+    target_ = {};
     if (renderer_) {
         // Untextured geometry blends with the renderer's draw mode.
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_RenderSetClipRect(renderer_, nullptr);
+        // Geometry is placed relative to the viewport, which is the whole target unless set.
+        SDL_Rect viewport{};
+        SDL_RenderGetViewport(renderer_, &viewport);
+        target_ = {0.0f, 0.0f, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
     }
+    region_ = target_;
 }
 
 void DrawBatch::flush() {
     if (renderer_ && !indices_.empty()) {
-        if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
-                               static_cast<int>(vertices_.size()), indices_.data(),
-                               static_cast<int>(indices_.size())) != 0) {
-            static bool reported = false;
-            if (!reported)
-                Log::error(std::string("Drawing failed: ") + SDL_GetError());
-            reported = true;
+        textureWidth_ = 0;
+        textureHeight_ = 0;
+        if (texture_)
+            SDL_QueryTexture(texture_, nullptr, nullptr, &textureWidth_, &textureHeight_);
+        const std::vector<int>* drawn = &indices_;
+        if (needsCutting()) {
+            cut();
+            drawn = &cutIndices_;
         }
-        ++drawCalls_;
-        triangles_ += static_cast<int>(indices_.size() / 3);
+        if (!drawn->empty()) {
+            if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
+                                   static_cast<int>(vertices_.size()), drawn->data(),
+                                   static_cast<int>(drawn->size())) != 0) {
+                static bool reported = false;
+                if (!reported)
+                    Log::error(std::string("Drawing failed: ") + SDL_GetError());
+                reported = true;
+            }
+            ++drawCalls_;
+            triangles_ += static_cast<int>(drawn->size() / 3);
+        }
     }
     vertices_.clear();
     indices_.clear();
+    cutIndices_.clear();
+}
+
+bool DrawBatch::needsCutting() const {
+    float largestU = 0.0f;
+    float largestV = 0.0f;
+    for (const SDL_Vertex& v : vertices_) {
+        if (!region_.contains(v.position))
+            return true;
+        largestU = std::max(largestU, std::fabs(v.tex_coord.x));
+        largestV = std::max(largestV, std::fabs(v.tex_coord.y));
+    }
+    return !regionFitsSoftwareRasterizer(region_, textureWidth_, textureHeight_, largestU,
+                                         largestV);
+}
+
+void DrawBatch::cut() {
+    cutIndices_.clear();
+    const int known = static_cast<int>(vertices_.size());
+    for (int i : indices_) {
+        if (i < 0 || i >= known) {
+            // SDL refuses the whole call and says why; leave that to it.
+            cutIndices_ = indices_;
+            return;
+        }
+    }
+    // The renderer looks at consecutive pairs of triangles for upright rectangles; walk them
+    // the same way so such pairs are cut as rectangles.
+    int previous[3] = {};
+    bool pending = false;
+    const std::size_t whole = indices_.size() / 3 * 3;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        const int current[3] = {indices_[i], indices_[i + 1], indices_[i + 2]};
+        if (!pending) {
+            std::copy(current, current + 3, previous);
+            pending = true;
+            continue;
+        }
+        UprightQuad quad;
+        if (findUprightQuad(vertices_.data(), previous, current, texture_ != nullptr, quad)) {
+            cutQuad(previous, current, quad);
+            pending = false;
+        } else {
+            cutTriangle(previous);
+            std::copy(current, current + 3, previous);
+        }
+    }
+    if (pending)
+        cutTriangle(previous);
+}
+
+void DrawBatch::cutTriangle(const int (&t)[3]) {
+    const SDL_Vertex a = vertices_[static_cast<std::size_t>(t[0])];
+    const SDL_Vertex b = vertices_[static_cast<std::size_t>(t[1])];
+    const SDL_Vertex c = vertices_[static_cast<std::size_t>(t[2])];
+    const Placement placement = placeTriangle(a, b, c, region_);
+    if (placement == Placement::Outside)
+        return;
+    // The renderer walks no more of a triangle than lies on the target, so one it can set up
+    // goes as it is: cutting it would only move its texture by up to a texel (the renderer
+    // rounds each corner's texture coordinate to a whole texel).
+    if (fitsSoftwareRasterizer(a, b, c, textureWidth_, textureHeight_)) {
+        cutIndices_.insert(cutIndices_.end(), t, t + 3);
+        return;
+    }
+    if (placement == Placement::Inside) {
+        addPiece(a, b, c);
+        return;
+    }
+    SDL_Vertex polygon[kMaxClippedCorners];
+    const int n = clipTriangle(a, b, c, region_, polygon);
+    for (int k = 1; k + 1 < n; ++k)
+        addPiece(polygon[0], polygon[k], polygon[k + 1]);
+}
+
+void DrawBatch::cutQuad(const int (&first)[3], const int (&second)[3], const UprightQuad& quad) {
+    const SDL_Vertex topLeft = vertices_[static_cast<std::size_t>(quad.topLeft)];
+    const SDL_Vertex bottomRight = vertices_[static_cast<std::size_t>(quad.bottomRight)];
+    if (region_.contains(topLeft.position) && region_.contains(bottomRight.position)) {
+        cutIndices_.insert(cutIndices_.end(), first, first + 3);
+        cutIndices_.insert(cutIndices_.end(), second, second + 3);
+        return;
+    }
+    SDL_Vertex corners[4];
+    if (!clipUprightQuad(topLeft, bottomRight, region_, corners))
+        return;
+    if (!uprightQuadCopiesTexels(corners[0], corners[2], textureWidth_, textureHeight_)) {
+        // Thinner than a texel: the rectangle copy would fill it with the vertex colour.
+        addPiece(corners[0], corners[1], corners[2]);
+        addPiece(corners[0], corners[2], corners[3]);
+        return;
+    }
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), corners, corners + 4);
+    for (int i : {0, 1, 2, 0, 2, 3})
+        cutIndices_.push_back(base + i);
+}
+
+void DrawBatch::addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    struct Piece {
+        SDL_Vertex v[3];
+        int depth;
+    };
+    // Depth first: at most one pending half per level.
+    Piece stack[kMaxSplitDepth + 2];
+    int top = 0;
+    stack[top++] = {{a, b, c}, 0};
+    while (top > 0) {
+        Piece p = stack[--top];
+        // The renderer scales only the third corner's texel coordinate by the area, so a turn
+        // that puts the smallest one last may be enough.
+        bool fits = false;
+        for (int turn = 0; turn < 3 && !fits; ++turn) {
+            const SDL_Vertex& x = p.v[turn];
+            const SDL_Vertex& y = p.v[(turn + 1) % 3];
+            const SDL_Vertex& z = p.v[(turn + 2) % 3];
+            if (fitsSoftwareRasterizer(x, y, z, textureWidth_, textureHeight_)) {
+                const Piece turned{{x, y, z}, p.depth};
+                p = turned;
+                fits = true;
+            }
+        }
+        if (fits) {
+            const int base = static_cast<int>(vertices_.size());
+            vertices_.insert(vertices_.end(), p.v, p.v + 3);
+            for (int i = 0; i < 3; ++i)
+                cutIndices_.push_back(base + i);
+            continue;
+        }
+        if (p.depth >= kMaxSplitDepth) {
+            static bool reported = false;
+            if (!reported)
+                Log::error("A triangle too large for the software renderer was left out");
+            reported = true;
+            continue;
+        }
+        // Halve across the longest edge; both halves keep the winding.
+        int edge = 0;
+        float longest = -1.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float l = lengthSquared(p.v[i], p.v[(i + 1) % 3]);
+            if (l > longest) {
+                longest = l;
+                edge = i;
+            }
+        }
+        const SDL_Vertex& from = p.v[edge];
+        const SDL_Vertex& to = p.v[(edge + 1) % 3];
+        const SDL_Vertex& apex = p.v[(edge + 2) % 3];
+        const SDL_Vertex m = midpoint(from, to);
+        const Piece first{{from, m, apex}, p.depth + 1};
+        const Piece second{{m, to, apex}, p.depth + 1};
+        stack[top++] = second;
+        stack[top++] = first;
+    }
 }
 
 void DrawBatch::end() {
@@ -52,6 +246,13 @@ void DrawBatch::end() {
 
 void DrawBatch::setClip(const SDL_Rect* clip) {
     flush();
+    region_ = target_;
+    if (clip) {
+        region_.left = std::max(region_.left, static_cast<float>(clip->x));
+        region_.top = std::max(region_.top, static_cast<float>(clip->y));
+        region_.right = std::min(region_.right, static_cast<float>(clip->x + clip->w));
+        region_.bottom = std::min(region_.bottom, static_cast<float>(clip->y + clip->h));
+    }
     if (renderer_)
         SDL_RenderSetClipRect(renderer_, clip);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
+#include "engine/render/clip.h"
 
 namespace engine {
 
@@ -38,6 +39,12 @@ inline Color modulate(Color x, Color y) {
 //
 // Everything goes through add...(): positions are mapped by the current transform; texture
 // coordinates should stay within 0..1 (SDL does not repeat textures).
+//
+// Before a run goes out it is cut to the target (and the clip rectangle): triangles wholly
+// inside go as they are, those wholly outside are left out, and those across an edge are cut
+// (see clip.h), so the software renderer's work and memory stay bounded by the target whatever
+// the coordinates. Pairs of triangles that the renderer copies as an upright rectangle are cut
+// as rectangles, so they keep that faster path.
 class DrawBatch {
   public:
     DrawBatch();
@@ -72,19 +79,37 @@ class DrawBatch {
     void vertex(Vec2 position, SDL_Color color, Vec2 uv);
     void index(int i) { indices_.push_back(i); }
 
-    // Counters since begin(): SDL_RenderGeometry calls and triangles submitted.
+    // Counters since begin(): SDL_RenderGeometry calls and triangles submitted (after cutting).
     int drawCalls() const { return drawCalls_; }
     int triangles() const { return triangles_; }
+    // The region geometry is cut to now, in pixels.
+    const ClipRegion& region() const { return region_; }
 
   private:
     // A flush happens before a batch outgrows this, to keep each call and the buffers bounded.
     static constexpr std::size_t kMaxVertices = 1 << 15;
 
+    // Whether the pending run has anything outside the region or anything the rasteriser
+    // cannot set up; most runs at ordinary sizes have neither and go out untouched.
+    bool needsCutting() const;
+    // Writes the run's cut triangles to cutIndices_ (new corners are appended to vertices_).
+    void cut();
+    void cutTriangle(const int (&t)[3]);
+    void cutQuad(const int (&first)[3], const int (&second)[3], const UprightQuad& quad);
+    // Appends a triangle with corners of its own (so the renderer pairs it with nothing),
+    // split until each piece fits the rasteriser.
+    void addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
     ScreenTransform transform_;
+    ClipRegion target_;
+    ClipRegion region_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<int> cutIndices_;
     int drawCalls_ = 0;
     int triangles_ = 0;
 };

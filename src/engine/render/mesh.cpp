@@ -1,6 +1,7 @@
 #include "engine/render/mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/resources/file_text.h"
@@ -32,6 +33,12 @@ std::shared_ptr<Resource> Mesh::loadFile(const std::filesystem::path& file,
         Log::error(fileName +
                    ": triangles should be index triples within the vertices, and "
                    "uvs and colors one per vertex");
+        return nullptr;
+    }
+    if (int bad = mesh->firstOutOfRangeVertex(); bad >= 0) {
+        Log::error(fileName + ": vertex " + std::to_string(bad) +
+                   " has a coordinate that is not a number or beyond +-" +
+                   std::to_string(static_cast<long>(kMaxCoordinate)) + " units");
         return nullptr;
     }
     return mesh;
@@ -110,6 +117,16 @@ bool Mesh::valid() const {
     const int count = static_cast<int>(vertices_.size());
     return std::all_of(triangles_.begin(), triangles_.end(),
                        [count](int i) { return i >= 0 && i < count; });
+}
+
+int Mesh::firstOutOfRangeVertex() const {
+    auto sane = [](float c) { return std::isfinite(c) && std::fabs(c) <= kMaxCoordinate; };
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+        const Vec3& v = vertices_[i];
+        if (!sane(v.x) || !sane(v.y) || !sane(v.z))
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 Rect Mesh::bounds() const {

@@ -31,6 +31,10 @@ class Mesh final : public Resource {
     Mesh(const Mesh&) = default;
     Mesh& operator=(const Mesh&) = default;
 
+    // Course meshes span tens to hundreds of units; a coordinate beyond this (or one that is not
+    // a number) is a broken file, and a .mesh holding one is refused.
+    static constexpr float kMaxCoordinate = 1e6f;
+
     // The loader for .mesh files; nullptr (with error lines) for malformed files.
     static std::shared_ptr<Resource> loadFile(const std::filesystem::path& file,
                                               const std::string& name);
@@ -68,6 +72,9 @@ class Mesh final : public Resource {
     // Index counts that are a multiple of three, indices in range, uvs and colours either absent
     // or one per vertex. Drawing skips an invalid mesh.
     bool valid() const;
+    // The first vertex with a coordinate that is not finite or beyond kMaxCoordinate; -1 when
+    // there is none.
+    int firstOutOfRangeVertex() const;
     // The box around the vertices in x and y.
     Rect bounds() const;
 
