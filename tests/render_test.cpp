@@ -1000,6 +1000,7 @@ TEST_F(RenderFilesTest, MeshesWithAbsurdCoordinatesAreRefusedWithOneLine) {
     EXPECT_EQ(hole->find("Ground")->getComponent<MeshRenderer>()->mesh(), nullptr);
     EXPECT_TRUE(near(pixelAt({0.0f, 0.0f}), kRed));
     EXPECT_TRUE(Log::contains("Meshes/Bad.mesh: vertex 1 has a coordinate"));
+    EXPECT_EQ(Log::errorCount(), 1u) << "the refusal is the only line: " << Log::errors().size();
 }
 
 // --- Text ----------------------------------------------------------------------------------

@@ -72,6 +72,7 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
         return nullptr;
     }
     std::shared_ptr<Resource> other;
+    bool explained = false;  // a file was there but failed to load, and that was logged
     if (!name.empty()) {
         fs::path resolvedRoot;
         for (const LoaderEntry& entry : loaders_) {
@@ -89,10 +90,15 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
                     refuse(name);
                     return nullptr;
                 }
+                const std::size_t errorsBefore = Log::errorCount();
                 resource = entry.loader(file, std::string(name));
                 if (!resource) {
-                    Log::error("Resource '" + std::string(name) + "' could not be loaded from " +
-                               relative);
+                    // A loader that said why it failed has given the one line the file
+                    // deserves; "not found" would then be wrong as well as repeated.
+                    if (Log::errorCount() == errorsBefore)
+                        Log::error("Resource '" + std::string(name) +
+                                   "' could not be loaded from " + relative);
+                    explained = true;
                     continue;
                 }
                 cache_.emplace(std::move(relative), resource);
@@ -103,7 +109,7 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
                 other = std::move(resource);
         }
     }
-    if (!reportMissing)
+    if (!reportMissing || (explained && !other))
         return nullptr;
     if (other)
         Log::error("Resource '" + std::string(name) + "' is a " + other->typeName() + ", not a " +
