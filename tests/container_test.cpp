@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "alloc/alloc_counter.h"
@@ -541,10 +542,118 @@ INSTANTIATE_TEST_SUITE_P(
                       2.5f, "aim", 4},
         ExtraArgsCase{"MissingOnesDefault", ExtraArgs{0.5f}, false, 0.5f, "idle", 1},
         ExtraArgsCase{"FirstOfSameTypeWins", ExtraArgs{7, 9, 1.0f, 2.0f}, false, 1.0f, "idle", 7},
-        ExtraArgsCase{"LiteralIsAString", ExtraArgs{"putt"}, false, 0.25f, "putt", 1},
-        // Exact types only: a double does not stand in for a float, nor a long for an int.
-        ExtraArgsCase{"NoConversions", ExtraArgs::of(0.75, 3L), false, 0.25f, "idle", 1}),
+        ExtraArgsCase{"LiteralIsAString", ExtraArgs{"putt"}, false, 0.25f, "putt", 1}),
     [](const ::testing::TestParamInfo<ExtraArgsCase>& row) { return row.param.name; });
+
+// Exact types only, and an argument no parameter takes is a wiring error that says which
+// argument it was and what the parameters are, never a silent default.
+struct Target {
+    virtual ~Target() = default;
+};
+struct Pin : Target {};
+struct Swing {
+    explicit Swing(const ExtraArgs& extra)
+        : power(extra.get(1.0f)),
+          club(extra.get<std::string>("iron")),
+          target(extra.get<std::shared_ptr<Target>>(nullptr)) {}
+    float power;
+    std::string club;
+    std::shared_ptr<Target> target;
+};
+
+struct ArgMatchCase {
+    const char* name;
+    ExtraArgs extra;
+    // Empty when the arguments match; else what the error line must say.
+    std::vector<std::string> error;
+    float power = 1.0f;
+    std::string club = "iron";
+    bool aimed = false;
+};
+
+class ContainerArgMatching : public ::testing::TestWithParam<ArgMatchCase> {};
+
+TEST_P(ContainerArgMatching, MatchesExactTypesOrNamesTheMismatch) {
+    const ArgMatchCase& row = GetParam();
+    Container c;
+    c.bindFactory<Swing>(
+        [](Container&, const ExtraArgs& extra) { return std::make_shared<Swing>(extra); });
+    engine::Log::clear();
+    if (row.error.empty()) {
+        std::shared_ptr<Swing> swing = c.create<Swing>(row.extra);
+        EXPECT_FLOAT_EQ(swing->power, row.power);
+        EXPECT_EQ(swing->club, row.club);
+        EXPECT_EQ(swing->target != nullptr, row.aimed);
+        EXPECT_EQ(engine::Log::errorCount(), 0u);
+        return;
+    }
+    engine::Log::setEcho(false);
+    EXPECT_THROW(c.create<Swing>(row.extra), std::logic_error);
+    engine::Log::setEcho(true);
+    ASSERT_EQ(engine::Log::errorCount(), 1u);
+    const std::string& line = engine::Log::errors().front();
+    EXPECT_TRUE(engine::Log::contains("container: (anonymous namespace)::Swing: ")) << line;
+    for (const std::string& part : row.error)
+        EXPECT_TRUE(engine::Log::contains(part)) << "missing \"" << part << "\" in: " << line;
+}
+
+const char* const kParameters =
+    "its parameters: 0 float (took its default), 1 std::string (took its default), "
+    "2 std::shared_ptr<(anonymous namespace)::Target> (took its default)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Container, ContainerArgMatching,
+    ::testing::Values(
+        ArgMatchCase{"FloatForFloat", ExtraArgs{0.5f}, {}, 0.5f},
+        ArgMatchCase{"DoubleForFloat",
+                     ExtraArgs::of(0.5),
+                     {"extra argument 0 (double) matches no parameter", kParameters}},
+        ArgMatchCase{"IntForFloat",
+                     ExtraArgs::of(2),
+                     {"extra argument 0 (int) matches no parameter", kParameters}},
+        ArgMatchCase{"LiteralForString", ExtraArgs{"driver"}, {}, 1.0f, "driver"},
+        ArgMatchCase{"StringViewForString",
+                     ExtraArgs::of(std::string_view("driver")),
+                     {"extra argument 0 (std::basic_string_view<char", "1 std::string (took"}},
+        ArgMatchCase{"BaseSharedPtrForBase",
+                     ExtraArgs::of(std::shared_ptr<Target>(std::make_shared<Pin>())),
+                     {},
+                     1.0f,
+                     "iron",
+                     true},
+        // shared_ptr<Pin> would convert in a call, but the bag matches types exactly: the
+        // caller is told to hand over a shared_ptr<Target>.
+        ArgMatchCase{"DerivedSharedPtrForBase",
+                     ExtraArgs::of(std::make_shared<Pin>()),
+                     {"extra argument 0 (std::shared_ptr<(anonymous namespace)::Pin>)",
+                      "2 std::shared_ptr<(anonymous namespace)::Target> (took its default)"}},
+        // Every mismatch is named, the matched ones are not.
+        ArgMatchCase{"SeveralLeftOver",
+                     ExtraArgs::of(0.5f, true, std::string("wood"), 3L),
+                     {"extra argument 1 (bool), argument 3 (long) matches no parameter",
+                      "its parameters: 0 float, 1 std::string, 2 std::shared_ptr"}}),
+    [](const ::testing::TestParamInfo<ArgMatchCase>& row) { return row.param.name; });
+
+TEST(ContainerArgMatching, FactoryThatTakesNoArgumentsRefusesAnyAndEachCreateStartsAfresh) {
+    Container c;
+    c.bindFactory<Ball>(makeBallWith);
+    engine::Log::clear();
+    engine::Log::setEcho(false);
+    EXPECT_THROW(c.create<Ball>(ExtraArgs{true}), std::logic_error);
+    EXPECT_TRUE(engine::Log::contains(
+        "container: (anonymous namespace)::Ball: extra argument 0 (bool) matches no parameter; "
+        "it takes no extra arguments"))
+        << engine::Log::errors().front();
+
+    // What an earlier object asked for does not vouch for the next one's arguments.
+    c.bindFactory<Swing>(
+        [](Container&, const ExtraArgs& extra) { return std::make_shared<Swing>(extra); });
+    const ExtraArgs shared{0.5f};
+    EXPECT_FLOAT_EQ(c.create<Swing>(shared)->power, 0.5f);
+    EXPECT_THROW(c.create<Ball>(shared), std::logic_error);
+    engine::Log::setEcho(true);
+    EXPECT_EQ(engine::Log::errorCount(), 2u);
+}
 
 TEST(ContainerExtraArgs, HasAndSizeFollowTheGivenValues) {
     const ExtraArgs extra{true, std::string("a"), true};

@@ -5,7 +5,6 @@
 // reaches the cup and is still lying in it a while later; it is a miss when it leaves the view
 // sideways, comes to rest elsewhere or is still rolling when the shot clock would run out.
 // Each hole must be holed over a window of aim angles at least 3 degrees wide at some power.
-#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,8 +51,8 @@ constexpr float kSettleTime = 1.0f;
 constexpr float kMinWindow = 3.0f;
 
 // The flight's contact rules that change how the ball moves, applied between physics steps.
-// Box2D's own touching state of the ball's contacts says what it touches; a contact that starts
-// touching is an enter, as the engine reports it.
+// The body's touching colliders say what it touches; a collider that starts touching is an
+// enter, as the engine reports it.
 class FlightRules {
   public:
     void reset(engine::BoxCollider* flagCollider) {
@@ -65,17 +64,8 @@ class FlightRules {
     // True when something changed that the world must catch up with before the next step.
     bool afterStep() {
         bool changed = false;
-        seen.clear();
-        for (b2ContactEdge* e = body->body()->GetContactList(); e; e = e->next) {
-            if (!e->contact->IsTouching())
-                continue;
-            b2Fixture* a = e->contact->GetFixtureA();
-            b2Fixture* b = e->contact->GetFixtureB();
-            b2Fixture* other = a->GetBody() == body->body() ? b : a;
-            auto* collider = reinterpret_cast<engine::Collider*>(other->GetUserData().pointer);
-            if (!collider)
-                continue;
-            seen.push_back(collider);
+        body->touchingColliders(seen);
+        for (engine::Collider* collider : seen) {
             if (std::find(touching.begin(), touching.end(), collider) == touching.end())
                 changed |= enter(*collider);
         }
@@ -207,9 +197,9 @@ class CourseSolver : public GameFixture {
         engine().physics().syncTransforms();
     }
 
-    // Plays one shot; true when the ball ends in the cup. Box2D is stepped directly (the
-    // engine's per-step bookkeeping would make the sweep far too slow in a debug build); the
-    // world catches up with the scene whenever the rules changed something.
+    // Plays one shot; true when the ball ends in the cup. The world only simulates between the
+    // rules (the full step's catching up and reports would make the sweep far too slow in a
+    // debug build); it catches up with the scene whenever the rules changed something.
     bool shoot(const Level& hole, Vec3 tee, Vec2 cup, float angle, int power) {
         for (const auto& coin : hole.Coins())
             coin.CoinTrans()->object().setActive(true);
@@ -231,21 +221,18 @@ class CourseSolver : public GameFixture {
     bool shootInner(Vec3 tee, Vec2 cup, float angle, int power) {
         engine::PhysicsWorld& world = engine().physics();
         world.syncTransforms();
-        b2Body* b2 = body_->body();
         const float radians = angle * 3.14159265f / 180.0f;
-        b2->SetTransform({tee.x, tee.y + kBallScale * 0.5f}, radians);
-        b2->SetAngularVelocity(0.0f);
+        body_->moveTo({tee.x, tee.y + kBallScale * 0.5f}, angle);
+        body_->setAngularVelocity(0.0f);
         body_->setVelocity({});
         body_->setLinearDrag(kLinearDrug);
         const Vec2 dir{std::cos(radians), std::sin(radians)};
         body_->addImpulse(dir * (kPunchForce * static_cast<float>(power)));
 
-        b2World& box2d = world.box2d();
         int still = 0;
         bool holed = false;
         for (float t = 0.0f; t < kShotClock; t += kStep) {
-            box2d.Step(kStep, engine::PhysicsWorld::kVelocityIterations,
-                       engine::PhysicsWorld::kPositionIterations);
+            world.simulate(kStep);
             if (rules_.afterStep())
                 world.syncTransforms();
             if (rules_.holed) {
@@ -262,8 +249,7 @@ class CourseSolver : public GameFixture {
         if (!holed)
             return false;
         for (float t = 0.0f; t < kSettleTime; t += kStep) {
-            box2d.Step(kStep, engine::PhysicsWorld::kVelocityIterations,
-                       engine::PhysicsWorld::kPositionIterations);
+            world.simulate(kStep);
             if (rules_.afterStep())
                 world.syncTransforms();
         }

@@ -17,6 +17,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/circle_collider.h"
 #include "engine/physics/contact.h"
+#include "engine/physics/detail/access.h"
 #include "engine/physics/edge_collider.h"
 #include "engine/physics/physics_material.h"
 #include "engine/physics/physics_world.h"
@@ -47,6 +48,8 @@ using engine::Scene;
 using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
+using engine::detail::bodyOf;
+using engine::detail::fixtureOf;
 using Lines = std::vector<std::string>;
 
 constexpr float kStep = 0.02f;
@@ -522,7 +525,7 @@ TEST_F(PhysicsContacts, ChildColliderRidesOnItsParentsBody) {
     run(1);
 
     EXPECT_EQ(bumper->attachedRigidbody(), body.get());
-    EXPECT_EQ(bumper->fixture()->GetBody(), body->body());
+    EXPECT_EQ(fixtureOf(*bumper)->GetBody(), bodyOf(*body));
     EXPECT_EQ(world.bodyCount(), 1u) << "the bumper has no body of its own";
     EXPECT_EQ(world.overlapPoint({0.0f, 1.0f}), bumper.get()) << "turned with the cart";
     EXPECT_NEAR(body->mass(), 0.25f, 1e-4f);
@@ -536,7 +539,7 @@ TEST_F(PhysicsContacts, ChildColliderRidesOnItsParentsBody) {
     bumperObject->transform().setLocalPosition({2.0f, 0.0f, 0.0f});
     run(1);
     EXPECT_EQ(world.overlapPoint({1.02f, 2.0f}), bumper.get());
-    EXPECT_EQ(fixtureCount(body->body()), 1u);
+    EXPECT_EQ(fixtureCount(bodyOf(*body)), 1u);
 }
 
 TEST_F(PhysicsContacts, ColliderFindsTheBodyWhateverTheComponentOrder) {
@@ -665,15 +668,15 @@ TEST_F(PhysicsBodies, CopiedBallSimulatesOnItsOwn) {
     copy->transform().setPosition({3.0f, 10.0f, 0.0f});
     auto* copyBody = copy->getComponent<Rigidbody>();
     auto* copyCircle = copy->getComponent<CircleCollider>();
-    EXPECT_EQ(copyBody->body(), nullptr) << "nothing is shared before the copy is enabled";
-    EXPECT_EQ(copyCircle->fixture(), nullptr);
+    EXPECT_EQ(bodyOf(*copyBody), nullptr) << "nothing is shared before the copy is enabled";
+    EXPECT_EQ(fixtureOf(*copyCircle), nullptr);
     scene.add(copy);
 
-    ASSERT_NE(copyBody->body(), nullptr);
-    EXPECT_NE(copyBody->body(), ball.body->body());
+    ASSERT_NE(bodyOf(*copyBody), nullptr);
+    EXPECT_NE(bodyOf(*copyBody), bodyOf(*ball.body));
     EXPECT_EQ(copyCircle->attachedRigidbody(), copyBody);
-    EXPECT_EQ(fixtureCount(ball.body->body()), 1u);
-    EXPECT_EQ(fixtureCount(copyBody->body()), 1u);
+    EXPECT_EQ(fixtureCount(bodyOf(*ball.body)), 1u);
+    EXPECT_EQ(fixtureCount(bodyOf(*copyBody)), 1u);
     EXPECT_FLOAT_EQ(copyCircle->radius(), kBallRadius);
     EXPECT_EQ(copyBody->velocity(), (Vec2{})) << "a copy starts at rest";
 
@@ -690,6 +693,102 @@ TEST_F(PhysicsBodies, CopiedBallSimulatesOnItsOwn) {
     float y = copy->transform().position().y;
     run(5);
     EXPECT_LT(copy->transform().position().y, y);
+}
+
+TEST_F(PhysicsBodies, MoveToPlacesBodyAndObjectAtOnceAndWakesWhatRestsOnIt) {
+    // A kinematic platform with a ball resting on it, both asleep.
+    auto platform = scene.createObject("Platform");
+    platform->transform().setPosition({0.0f, 0.0f, 1.5f});
+    auto platformBody = platform->addComponent<Rigidbody>();
+    platformBody->setKinematic(true);
+    platform->addComponent<BoxCollider>()->setSize({2.0f, 0.2f});
+    Ball ball = makeBall({0.0f, 0.5f});
+    run(200);
+    ASSERT_FALSE(ball.body->isAwake());
+    const float restY = ball.y();
+
+    platformBody->moveTo({6.0f, -1.0f}, 30.0f);
+    // Before any step: the body, its object and point queries all see the new place.
+    EXPECT_EQ(platformBody->position(), (Vec2{6.0f, -1.0f}));
+    EXPECT_EQ(platform->transform().position(), (Vec3{6.0f, -1.0f, 1.5f})) << "z is kept";
+    EXPECT_NEAR(platform->transform().rotation().zDegrees(), 30.0f, 1e-4f);
+    EXPECT_EQ(world.overlapPoint({6.0f, -1.0f}), platform->getComponent<BoxCollider>());
+    EXPECT_TRUE(ball.body->isAwake()) << "what rested on the old place must fall";
+
+    run(20);
+    EXPECT_EQ(platformBody->position(), (Vec2{6.0f, -1.0f})) << "the next step keeps the place";
+    EXPECT_LT(ball.y(), restY - 0.5f);
+
+    // A body out of the world: only the object moves, and the body is made there.
+    platformBody->setEnabled(false);
+    platformBody->moveTo({-4.0f, 2.0f}, 0.0f);
+    EXPECT_EQ(platform->transform().position(), (Vec3{-4.0f, 2.0f, 1.5f}));
+    platformBody->setEnabled(true);
+    EXPECT_EQ(platformBody->position(), (Vec2{-4.0f, 2.0f}));
+    EXPECT_EQ(world.overlapPoint({-4.0f, 2.0f}), platform->getComponent<BoxCollider>());
+}
+
+TEST_F(PhysicsBodies, TouchingCollidersNamesEachTouchingColliderOnce) {
+    SceneObject& ground = makeFlatGround("GroundUp");
+    SceneObject& zone = makeBox("Zone", {0.0f, 0.2f}, {2.0f, 0.4f}, true);
+    makeBox("Far", {5.0f, 0.5f}, {1.0f, 1.0f});
+    // Rests across a vertex of the chain, so two of its edges touch.
+    Ball ball = makeBall({0.0f, 1.0f});
+    restBall(ball);
+
+    std::vector<Collider*> touching{nullptr, nullptr, nullptr};
+    ball.body->touchingColliders(touching);
+    std::vector<Collider*> expected{ground.getComponent<EdgeCollider>(),
+                                    zone.getComponent<BoxCollider>()};
+    std::sort(touching.begin(), touching.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(touching, expected);
+
+    // Out of the world, it touches nothing; back in, it touches again after a step.
+    ball.body->setSimulated(false);
+    ball.body->touchingColliders(touching);
+    EXPECT_TRUE(touching.empty());
+    ball.body->setSimulated(true);
+    run(1);
+    ball.body->touchingColliders(touching);
+    EXPECT_EQ(touching.size(), 2u);
+
+    // Lifted clear: nothing touches after the next step.
+    ball.object->transform().setPosition({0.0f, 4.0f, 0.0f});
+    ball.body->setGravityScale(0.0f);
+    ball.body->setVelocity({});
+    run(1);
+    ball.body->touchingColliders(touching);
+    EXPECT_TRUE(touching.empty());
+}
+
+TEST_F(PhysicsContacts, SimulateAdvancesBodiesOnlyAndTheNextStepCatchesUp) {
+    makeFlatGround("GroundUp");
+    Ball ball = makeBall({0.0f, 1.0f});
+    for (int i = 0; i < 60; ++i)
+        world.simulate(kStep);
+
+    EXPECT_NEAR(ball.body->position().y, kBallRadius, 0.02f) << "the body fell and landed";
+    EXPECT_FLOAT_EQ(ball.y(), 1.0f) << "its object was not written";
+    EXPECT_TRUE(journal.empty()) << "handlers hear nothing: " << journal.front();
+    std::vector<Collider*> touching;
+    ball.body->touchingColliders(touching);
+    EXPECT_EQ(touching.size(), 1u);
+
+    // The next full step reports the touch that began meanwhile and writes the pose back.
+    run(1);
+    EXPECT_EQ(sorted(journal),
+              (Lines{"Ball collisionEnter GroundUp", "GroundUp collisionEnter Ball"}));
+    EXPECT_NEAR(ball.y(), kBallRadius, 0.02f);
+
+    // A moved object is seen after syncTransforms(), not by simulate().
+    ball.object->transform().setPosition({3.0f, 2.0f, 0.0f});
+    ball.body->setGravityScale(0.0f);
+    ball.body->setVelocity({});
+    world.simulate(kStep);
+    EXPECT_NEAR(ball.body->position().x, 0.0f, 1e-3f);
+    world.syncTransforms();
+    EXPECT_EQ(ball.body->position(), (Vec2{3.0f, 2.0f}));
 }
 
 // --- Materials -----------------------------------------------------------------------------
@@ -840,11 +939,11 @@ TEST_F(PhysicsMaterialFiles, PrefabMadeColliderResolvesItsMaterialAndJoinsTheWor
     object->attach(circle);
     EXPECT_EQ(circle->material(), resources_->load<PhysicsMaterial>("Bouncy"));
     ASSERT_TRUE(circle->inWorld());
-    EXPECT_FLOAT_EQ(circle->fixture()->GetRestitution(), 0.8f);
-    EXPECT_FLOAT_EQ(circle->fixture()->GetFriction(), 0.1f);
-    EXPECT_FLOAT_EQ(circle->fixture()->GetRestitutionThreshold(),
+    EXPECT_FLOAT_EQ(fixtureOf(*circle)->GetRestitution(), 0.8f);
+    EXPECT_FLOAT_EQ(fixtureOf(*circle)->GetFriction(), 0.1f);
+    EXPECT_FLOAT_EQ(fixtureOf(*circle)->GetRestitutionThreshold(),
                     PhysicsWorld::kRestitutionThreshold);
-    EXPECT_TRUE(circle->fixture()->IsSensor());
+    EXPECT_TRUE(fixtureOf(*circle)->IsSensor());
     EXPECT_EQ(world.overlapPoint({1.0f, 2.2f}), circle.get());
     EXPECT_EQ(Log::errorCount(), 0u);
 
@@ -1099,7 +1198,7 @@ TEST(PhysicsLifetime, WorldMayGoBeforeTheScene) {
 
     world.reset();
     EXPECT_EQ(PhysicsWorld::current(), nullptr);
-    EXPECT_EQ(body->body(), nullptr);
+    EXPECT_EQ(bodyOf(*body), nullptr);
     EXPECT_FALSE(circle->inWorld());
     // Switching things off and destroying them afterwards touches nothing that is gone.
     ball->setActive(false);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/log.h"
 
@@ -17,9 +18,18 @@ std::string readableTypeName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    if (status == 0 && demangled)
-        return demangled.get();
-    return type.name();
+    if (status != 0 || !demangled)
+        return type.name();
+    std::string name = demangled.get();
+    // How the library spells its string, inside templates too.
+    for (std::string_view spelled :
+         {"std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+          "std::basic_string<char, std::char_traits<char>, std::allocator<char> >"}) {
+        for (std::size_t at = name.find(spelled); at != std::string::npos;
+             at = name.find(spelled, at))
+            name.replace(at, spelled.size(), "std::string");
+    }
+    return name;
 }
 
 void wiringError(const std::string& message) {

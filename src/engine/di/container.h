@@ -17,9 +17,6 @@ namespace engine {
 
 class Container;
 
-// Readable name of a type for error lines (demangled where the compiler allows it).
-std::string readableTypeName(const std::type_info& type);
-
 // Logs the wiring mistake and throws std::logic_error. Wiring is fixed at start-up, so a
 // mistake here is a programming error that must stop the program, not bad data.
 [[noreturn]] void wiringError(const std::string& message);
@@ -199,7 +196,8 @@ class Factory {
 //
 // Life: bind... -> build() -> initialise() -> tick() per frame -> dispose(). The destructor
 // disposes if that has not happened, then releases instances in reverse construction order.
-// Wiring mistakes (unbound type, cycle, double binding) log an error and throw logic_error.
+// Wiring mistakes (unbound type, cycle, double binding, an extra argument no parameter takes)
+// log an error and throw logic_error.
 class Container {
   public:
     Container() = default;
@@ -262,15 +260,20 @@ class Container {
         return static_cast<SingleBinding<T>&>(binding).instance();
     }
 
+    // An extra argument whose type no parameter asked for (a double given for a float) is a
+    // wiring error naming the argument and the parameters.
     template <class T>
     std::shared_ptr<T> create(ExtraArgs extra = {}) {
         checkKeyType<T>();
         auto& binding = static_cast<FactoryBinding<T>&>(findFactory(typeid(T)));
+        extra.forgetAsked();
         std::shared_ptr<T> made = binding.make()(*this, extra);
         if (!made) {
             wiringError("container: the factory of " + readableTypeName(typeid(T)) +
                         " returned null");
         }
+        if (std::string problem = extra.unmatched(); !problem.empty())
+            wiringError("container: " + readableTypeName(typeid(T)) + ": " + problem);
         return made;
     }
 

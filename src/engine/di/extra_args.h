@@ -12,6 +12,10 @@ namespace engine {
 
 class ExtraArgs;
 
+// Readable name of a type for error lines (demangled where the compiler allows it, with the
+// standard library's long spellings shortened: std::string).
+std::string readableTypeName(const std::type_info& type);
+
 // One or more values, but not a lone ExtraArgs (that is a copy, not a bag holding a bag).
 template <class... Args>
 concept ArgumentValues = sizeof...(Args) > 0 &&
@@ -24,6 +28,11 @@ concept ArgumentValues = sizeof...(Args) > 0 &&
 // reads the first bool, get(0.25f) the first float. A missing type falls back to the default
 // and a repeated type yields its first value, so parameters of one object should differ in
 // type. Text is stored as std::string (a literal "aim" is read with get<std::string>(...)).
+// Types match exactly: a double is not a float, nor a shared_ptr<Derived> a shared_ptr<Base>.
+//
+// The bag remembers which types were asked for, so the container can tell a caller that an
+// argument matched no parameter (unmatched()) instead of letting it fall silently to a default.
+// The made object reads its arguments while it is made.
 // Used when an object is made, never per frame, so the values live on the heap.
 class ExtraArgs {
   public:
@@ -64,18 +73,24 @@ class ExtraArgs {
         static_assert(!std::is_same_v<V, const char*>,
                       "text is stored as std::string: ask with get<std::string>(...)");
         for (const std::any& value : values_) {
-            if (const V* found = std::any_cast<V>(&value))
+            if (const V* found = std::any_cast<V>(&value)) {
+                asked(typeid(V), true);
                 return *found;
+            }
         }
+        asked(typeid(V), false);
         return defaultValue;
     }
 
     template <class V>
     bool has() const {
         for (const std::any& value : values_) {
-            if (value.type() == typeid(V))
+            if (value.type() == typeid(V)) {
+                asked(typeid(V), true);
                 return true;
+            }
         }
+        asked(typeid(V), false);
         return false;
     }
 
@@ -86,19 +101,36 @@ class ExtraArgs {
     V nth(std::size_t n, V defaultValue) const {
         for (const std::any& value : values_) {
             if (const V* found = std::any_cast<V>(&value)) {
-                if (n == 0)
+                if (n == 0) {
+                    asked(typeid(V), true);
                     return *found;
+                }
                 --n;
             }
         }
+        asked(typeid(V), false);
         return defaultValue;
     }
 
     std::size_t size() const { return values_.size(); }
     bool empty() const { return values_.empty(); }
 
+    // Empty when every value's type was asked for since the bag was made (or since
+    // forgetAsked()); otherwise names each such value (position and type) and the parameters
+    // that were asked for, saying which of them took their default.
+    std::string unmatched() const;
+    void forgetAsked() const { asked_.clear(); }
+
   private:
+    struct Asked {
+        const std::type_info* type;
+        bool found;
+    };
+    void asked(const std::type_info& type, bool found) const { asked_.push_back({&type, found}); }
+
     std::vector<std::any> values_;
+    // Bookkeeping of reads; it says nothing about the values, so const readers may add to it.
+    mutable std::vector<Asked> asked_;
 };
 
 }  // namespace engine

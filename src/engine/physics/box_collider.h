@@ -18,7 +18,7 @@ class BoxCollider final : public ComponentOf<BoxCollider, Collider> {
     void visitFields(FieldVisitor& v) override;
 
   protected:
-    b2Fixture* createFixture(b2Body& body, b2FixtureDef& def, const BodyFrame& frame) override;
+    void createFixture(detail::FixtureBuilder& fixture) override;
 
   private:
     Vec2 size_{1.0f, 1.0f};

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/physics/body_frame.h"
+#include "engine/physics/detail/fixture_builder.h"
 
 namespace engine {
 
@@ -16,18 +16,18 @@ void CircleCollider::visitFields(FieldVisitor& v) {
     v.field("radius", radius_);
 }
 
-b2Fixture* CircleCollider::createFixture(b2Body& body, b2FixtureDef& def, const BodyFrame& frame) {
+void CircleCollider::createFixture(detail::FixtureBuilder& fixture) {
+    const detail::BodyFrame& frame = fixture.frame();
     float radius = radius_ * frame.radiusScale();
     if (!(radius > 0.0f) || !std::isfinite(radius)) {
         reportGeometry("the radius in the world should be more than 0, not " +
                        std::to_string(radius));
-        return nullptr;
+        return;
     }
     b2CircleShape shape;
     shape.m_p = frame.point(offset());
     shape.m_radius = radius;
-    def.shape = &shape;
-    return body.CreateFixture(&def);
+    fixture.add(shape);
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ class CircleCollider final : public ComponentOf<CircleCollider, Collider> {
     void visitFields(FieldVisitor& v) override;
 
   protected:
-    b2Fixture* createFixture(b2Body& body, b2FixtureDef& def, const BodyFrame& frame) override;
+    void createFixture(detail::FixtureBuilder& fixture) override;
 
   private:
     float radius_ = 0.5f;

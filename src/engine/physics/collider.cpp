@@ -4,14 +4,20 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/physics/body_frame.h"
-#include "engine/physics/box2d_convert.h"
+#include "engine/physics/detail/body_frame.h"
+#include "engine/physics/detail/box2d_convert.h"
+#include "engine/physics/detail/collider_link.h"
+#include "engine/physics/detail/fixture_builder.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
 namespace {
+
+using detail::BodyHandle;
+using detail::fromB2;
+using detail::toB2;
 
 // A child collider's place relative to its body is recomputed from transforms every step,
 // which is exact only up to float rounding; smaller differences than these are no change.
@@ -24,19 +30,26 @@ std::string objectName(const Component& c) {
 
 }  // namespace
 
+Collider::Collider() : link_(std::make_unique<detail::ColliderLink>()) {}
+
 Collider::Collider(const Collider& other)
     : Component(other),
       offset_(other.offset_),
       isTrigger_(other.isTrigger_),
       density_(other.density_),
       material_(other.material_),
-      materialName_(other.materialName_) {}
+      materialName_(other.materialName_),
+      link_(std::make_unique<detail::ColliderLink>()) {}
 
 Collider::~Collider() {
     // Past this point nothing may be told about this collider.
-    if (fixture_)
-        fixture_->GetUserData().pointer = 0;
+    if (b2Fixture* fixture = link_->fixture)
+        fixture->GetUserData().pointer = 0;
     leaveWorld();
+}
+
+bool Collider::inWorld() const {
+    return link_->fixture != nullptr;
 }
 
 void Collider::setOffset(Vec2 offset) {
@@ -59,10 +72,10 @@ void Collider::setDensity(float density) {
         return;
     }
     density_ = density;
-    if (fixture_) {
-        fixture_->SetDensity(density);
-        fixture_->GetBody()->ResetMassData();
-        BodyHandle::keepMass(*fixture_->GetBody());
+    if (b2Fixture* fixture = link_->fixture) {
+        fixture->SetDensity(density);
+        fixture->GetBody()->ResetMassData();
+        BodyHandle::keepMass(*fixture->GetBody());
     }
 }
 
@@ -73,7 +86,7 @@ void Collider::setMaterial(std::shared_ptr<PhysicsMaterial> material) {
         materialName_.assign(material_->name());
     else
         materialName_.clear();
-    if (fixture_)
+    if (link_->fixture)
         applyMaterial();
 }
 
@@ -86,12 +99,13 @@ float Collider::bounciness() const {
 }
 
 Rect Collider::bounds() const {
-    if (!fixture_) {
+    const b2Fixture* fixture = link_->fixture;
+    if (!fixture) {
         Vec2 at = object() ? transform().position().xy() : Vec2{};
         return {at.x, at.y, 0.0f, 0.0f};
     }
-    const b2Shape& shape = *fixture_->GetShape();
-    const b2Transform& pose = fixture_->GetBody()->GetTransform();
+    const b2Shape& shape = *fixture->GetShape();
+    const b2Transform& pose = fixture->GetBody()->GetTransform();
     b2AABB box;
     shape.ComputeAABB(&box, pose, 0);
     for (int32 child = 1; child < shape.GetChildCount(); ++child) {
@@ -106,7 +120,7 @@ Rect Collider::bounds() const {
 }
 
 bool Collider::worldPointInside(Vec2 point) const {
-    return fixture_ && fixture_->TestPoint(toB2(point));
+    return link_->fixture && link_->fixture->TestPoint(toB2(point));
 }
 
 void Collider::visitFields(FieldVisitor& v) {
@@ -169,34 +183,34 @@ void Collider::leaveWorld() {
     if (!world_)
         return;
     releaseFixture();
-    ownBody_.destroy();
+    link_->ownBody.destroy();
     world_->removeCollider(*this);
     world_ = nullptr;
 }
 
 void Collider::forgetWorld() {
-    fixture_ = nullptr;
+    link_->fixture = nullptr;
     host_ = nullptr;
-    ownBody_.forget();
+    link_->ownBody.forget();
     world_ = nullptr;
 }
 
 Rigidbody* Collider::findHost() const {
     for (SceneObject* o = object(); o != nullptr; o = o->parent()) {
         Rigidbody* body = o->getComponent<Rigidbody>();
-        if (body && body->body_ && body->body_.world() == world_)
+        if (body && *body->body_ && body->body_->world() == world_)
             return body;
     }
     return nullptr;
 }
 
 void Collider::releaseFixture() {
-    if (!fixture_)
+    b2Fixture* fixture = link_->fixture;
+    if (!fixture)
         return;
-    b2Body* body = fixture_->GetBody();
+    b2Body* body = fixture->GetBody();
     BodyHandle::wakeTouching(*body);
-    b2Fixture* fixture = fixture_;
-    fixture_ = nullptr;
+    link_->fixture = nullptr;
     host_ = nullptr;
     // Touching contacts end here; the next delivery reports them.
     body->DestroyFixture(fixture);
@@ -209,20 +223,21 @@ void Collider::build() {
         return;
     Rigidbody* host = findHost();
     b2Body* body = nullptr;
+    BodyHandle& ownBody = link_->ownBody;
     if (host) {
-        ownBody_.destroy();
-        host->body_.pushIfMoved();
-        body = host->body_.body();
+        ownBody.destroy();
+        host->body_->pushIfMoved();
+        body = host->body_->body();
     } else {
-        if (ownBody_)
-            ownBody_.pushIfMoved();
+        if (ownBody)
+            ownBody.pushIfMoved();
         else
-            ownBody_.create(*world_, *this, b2BodyDef{});
-        body = ownBody_.body();
+            ownBody.create(*world_, *this, b2BodyDef{});
+        body = ownBody.body();
     }
     SceneObject& bodyObject = host ? *host->object() : *object();
     built_ = placementIn(bodyObject);
-    BodyFrame frame(transform(), bodyObject.transform());
+    detail::BodyFrame frame(transform(), bodyObject.transform());
 
     b2FixtureDef def;
     def.density = density_;
@@ -230,11 +245,13 @@ void Collider::build() {
     def.friction = friction();
     def.restitution = bounciness();
     def.restitutionThreshold = PhysicsWorld::kRestitutionThreshold;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    fixture_ = createFixture(*body, def, frame);
-    geometryError_ = fixture_ == nullptr;
-    if (!fixture_) {
-        ownBody_.destroy();
+    detail::linkFixture(def, *this);
+    detail::FixtureBuilder builder(*body, def, frame);
+    createFixture(builder);
+    link_->fixture = builder.fixture();
+    geometryError_ = link_->fixture == nullptr;
+    if (!link_->fixture) {
+        ownBody.destroy();
         return;
     }
     host_ = host;
@@ -270,13 +287,14 @@ bool Collider::placementChanged() const {
 }
 
 void Collider::applyMaterial() {
-    fixture_->SetFriction(friction());
-    fixture_->SetRestitution(bounciness());
+    b2Fixture* fixture = link_->fixture;
+    fixture->SetFriction(friction());
+    fixture->SetRestitution(bounciness());
     // Box2D mixes the values once per contact; touching contacts keep the old mix otherwise.
-    b2Body* body = fixture_->GetBody();
+    b2Body* body = fixture->GetBody();
     for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
         b2Contact* contact = edge->contact;
-        if (contact->GetFixtureA() == fixture_ || contact->GetFixtureB() == fixture_) {
+        if (contact->GetFixtureA() == fixture || contact->GetFixtureB() == fixture) {
             contact->ResetFriction();
             contact->ResetRestitution();
         }
@@ -292,7 +310,7 @@ void Collider::syncForStep() {
         leaveWorld();
         return;
     }
-    if (!fixture_) {
+    if (!link_->fixture) {
         // Unusable geometry is tried again only once the scale changes, so the error line
         // is not repeated every step.
         if (isActiveAndEnabled() &&

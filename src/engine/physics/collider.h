@@ -1,7 +1,5 @@
 #pragma once
 
-#include <box2d/box2d.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,16 +8,19 @@
 #include "engine/math/rect.h"
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
-#include "engine/physics/body_handle.h"
 #include "engine/physics/physics_material.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
-class BodyFrame;
 class PhysicsWorld;
 class Rigidbody;
 class SceneObject;
+namespace detail {
+class FixtureBuilder;
+struct ColliderLink;
+struct PhysicsAccess;
+}  // namespace detail
 
 // The base of every collider: a shape in the physics world that follows its object.
 //
@@ -56,10 +57,9 @@ class Collider : public Component {
     float bounciness() const;
 
     // True while the collider has a fixture in the world.
-    bool inWorld() const { return fixture_ != nullptr; }
+    bool inWorld() const;
     // The Rigidbody carrying the collider; nullptr when it has its own static body or none.
     Rigidbody* attachedRigidbody() const { return host_; }
-    b2Fixture* fixture() const { return fixture_; }
     // Grows with every collider joining the world: the order point queries rank by.
     std::uint64_t serial() const { return serial_; }
 
@@ -77,13 +77,13 @@ class Collider : public Component {
     void onDisable() override;
 
   protected:
-    Collider() = default;
+    Collider();
     // Settings only: the copy gets its own body and fixture.
     Collider(const Collider& other);
 
-    // Builds the shape in the body's frame and adds it to `body` with `def`; returns nullptr
-    // after an error line (see reportGeometry) when the geometry cannot make a shape.
-    virtual b2Fixture* createFixture(b2Body& body, b2FixtureDef& def, const BodyFrame& frame) = 0;
+    // Builds the shape in the body's frame (fixture.frame()) and adds it with fixture.add();
+    // adds nothing after an error line (see reportGeometry) when the geometry makes no shape.
+    virtual void createFixture(detail::FixtureBuilder& fixture) = 0;
     // Subclasses' setters call this after changing their geometry.
     void geometryChanged();
     // "<Type> on '<object>': <problem>".
@@ -92,6 +92,7 @@ class Collider : public Component {
   private:
     friend class PhysicsWorld;
     friend class Rigidbody;
+    friend struct detail::PhysicsAccess;
 
     // Where the collider's object sits relative to the body's object, and its world scale.
     struct Placement {
@@ -123,10 +124,9 @@ class Collider : public Component {
     std::string materialName_;
 
     // Runtime state; never copied.
-    PhysicsWorld* world_ = nullptr;  // set while the collider is registered
-    b2Fixture* fixture_ = nullptr;
+    PhysicsWorld* world_ = nullptr;               // set while the collider is registered
+    std::unique_ptr<detail::ColliderLink> link_;  // never null: the fixture and own body
     Rigidbody* host_ = nullptr;
-    BodyHandle ownBody_;
     Placement built_;
     const PhysicsMaterial* appliedMaterial_ = nullptr;
     std::uint32_t appliedVersion_ = 0;

@@ -24,7 +24,7 @@ class EdgeCollider final : public ComponentOf<EdgeCollider, Collider> {
     void visitFields(FieldVisitor& v) override;
 
   protected:
-    b2Fixture* createFixture(b2Body& body, b2FixtureDef& def, const BodyFrame& frame) override;
+    void createFixture(detail::FixtureBuilder& fixture) override;
 
   private:
     std::vector<Vec2> points_{{-0.5f, 0.0f}, {0.5f, 0.0f}};

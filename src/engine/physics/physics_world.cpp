@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "engine/physics/body_handle.h"
-#include "engine/physics/box2d_convert.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/detail/body_handle.h"
+#include "engine/physics/detail/box2d_convert.h"
+#include "engine/physics/detail/collider_link.h"
+#include "engine/physics/detail/world_state.h"
 
 namespace engine {
 namespace {
+
+using detail::BodyHandle;
+using detail::fromB2;
+using detail::toB2;
 
 // Collects the colliders whose fixtures hold a point.
 class PointQuery final : public b2QueryCallback {
@@ -16,7 +22,7 @@ class PointQuery final : public b2QueryCallback {
     PointQuery(b2Vec2 point, std::vector<Collider*>* all) : point_(point), all_(all) {}
 
     bool ReportFixture(b2Fixture* fixture) override {
-        auto* collider = reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
+        Collider* collider = detail::colliderOf(*fixture);
         if (!collider || !fixture->TestPoint(point_))
             return true;
         if (all_)
@@ -50,8 +56,8 @@ void removeFrom(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Vec2 gravity) : world_(toB2(gravity)), previous_(current_) {
-    world_.SetContactListener(&contacts_);
+PhysicsWorld::PhysicsWorld(Vec2 gravity)
+    : state_(std::make_unique<detail::WorldState>(toB2(gravity))), previous_(current_) {
     bodies_.reserve(64);
     colliders_.reserve(64);
     current_ = this;
@@ -66,18 +72,17 @@ PhysicsWorld::~PhysicsWorld() {
     for (BodyHandle* body : bodies_)
         body->forget();
     bodies_.clear();
-    contacts_.clear();
-    world_.SetContactListener(nullptr);
+    state_->contacts.clear();
     if (current_ == this)
         current_ = previous_;
 }
 
 Vec2 PhysicsWorld::gravity() const {
-    return fromB2(world_.GetGravity());
+    return fromB2(state_->world.GetGravity());
 }
 
 void PhysicsWorld::setGravity(Vec2 gravity) {
-    world_.SetGravity(toB2(gravity));
+    state_->world.SetGravity(toB2(gravity));
 }
 
 void PhysicsWorld::addBody(BodyHandle& body) {
@@ -99,7 +104,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
 void PhysicsWorld::rehostColliders() {
     for (std::size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i];
-        if (!c->fixture_ && !c->geometryError_ && c->isActiveAndEnabled())
+        if (!c->inWorld() && !c->geometryError_ && c->isActiveAndEnabled())
             c->build();
     }
 }
@@ -120,23 +125,38 @@ void PhysicsWorld::step(float dt) {
     }
     stepping_ = true;
     syncTransforms();
-    world_.Step(dt, kVelocityIterations, kPositionIterations);
+    state_->world.Step(dt, kVelocityIterations, kPositionIterations);
     for (BodyHandle* body : bodies_)
-        body->pullPose();
-    contacts_.deliver();
+        body->pullPose(simulatedSinceStep_);
+    simulatedSinceStep_ = false;
+    state_->contacts.deliver();
     stepping_ = false;
+}
+
+void PhysicsWorld::simulate(float dt) {
+    if (stepping_) {
+        Log::error("PhysicsWorld::simulate was called from inside a physics step; ignored");
+        return;
+    }
+    state_->world.Step(dt, kVelocityIterations, kPositionIterations);
+    // Bodies may have moved and fallen asleep since their poses were last written.
+    simulatedSinceStep_ = true;
+}
+
+std::size_t PhysicsWorld::contactPairCount() const {
+    return state_->contacts.pairCount();
 }
 
 Collider* PhysicsWorld::overlapPoint(Vec2 point) const {
     PointQuery query(toB2(point), nullptr);
-    world_.QueryAABB(&query, pointBox(point));
+    state_->world.QueryAABB(&query, pointBox(point));
     return query.best();
 }
 
 void PhysicsWorld::overlapPointAll(Vec2 point, std::vector<Collider*>& out) const {
     out.clear();
     PointQuery query(toB2(point), &out);
-    world_.QueryAABB(&query, pointBox(point));
+    state_->world.QueryAABB(&query, pointBox(point));
     std::sort(out.begin(), out.end(),
               [](const Collider* a, const Collider* b) { return a->serial() > b->serial(); });
 }

@@ -1,21 +1,26 @@
 #pragma once
 
-#include <box2d/box2d.h>
-
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math/vec2.h"
-#include "engine/physics/contact_tracker.h"
 
 namespace engine {
 
-class BodyHandle;
 class Collider;
+class Rigidbody;
+namespace detail {
+class BodyHandle;
+struct PhysicsAccess;
+struct WorldState;
+}  // namespace detail
 
-// The game's 2D physics: one Box2D world, the bodies and colliders of live components, and
-// the contact reports. The newest world is the active one (current()); colliders and bodies
-// enabled while it exists join it, so components made by the prefab loader need no wiring.
+// The game's 2D physics: one Box2D world (private to the module), the bodies and colliders of
+// live components, and the contact reports. The newest world is the active one (current());
+// colliders and bodies enabled while it exists join it, so components made by the prefab loader
+// need no wiring.
 //
 // step(dt), once per fixed step of the frame loop:
 //   1. catches up with the scene: bodies whose objects game code moved go to the new place,
@@ -45,6 +50,12 @@ class PhysicsWorld {
     void setGravity(Vec2 gravity);
 
     void step(float dt);
+    // Stage 2 of step() alone: advances the bodies by dt and nothing else. Objects are not
+    // caught up with nor written back, and handlers hear nothing; the next step() writes every
+    // moving body's pose and reports the pairs whose touching changed meanwhile. For tools
+    // that play many shots in a row through Rigidbody (moveTo, position, velocity,
+    // touchingColliders): call syncTransforms() after changing the scene between calls.
+    void simulate(float dt);
     // Stage 1 of step() on its own: puts moved objects' bodies and colliders in place, so that
     // queries made before the next step see them.
     void syncTransforms();
@@ -60,29 +71,29 @@ class PhysicsWorld {
     std::size_t bodyCount() const { return bodies_.size(); }
     std::size_t colliderCount() const { return colliders_.size(); }
     // Pairs of colliders being tracked (touching, or ended and not yet reported).
-    std::size_t contactPairCount() const { return contacts_.pairCount(); }
-    b2World& box2d() { return world_; }
-    const b2World& box2d() const { return world_; }
+    std::size_t contactPairCount() const;
 
   private:
-    friend class BodyHandle;
     friend class Collider;
     friend class Rigidbody;
+    friend class detail::BodyHandle;
+    friend struct detail::PhysicsAccess;
 
-    void addBody(BodyHandle& body);
-    void removeBody(BodyHandle& body);
+    void addBody(detail::BodyHandle& body);
+    void removeBody(detail::BodyHandle& body);
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
     std::uint64_t nextSerial() { return nextSerial_++; }
     // Puts live colliders that lost their body (a Rigidbody went) on the next one.
     void rehostColliders();
 
-    b2World world_;
-    ContactTracker contacts_;
-    std::vector<BodyHandle*> bodies_;
+    // The Box2D world and its contact listener.
+    std::unique_ptr<detail::WorldState> state_;
+    std::vector<detail::BodyHandle*> bodies_;
     std::vector<Collider*> colliders_;  // in the order they joined
     std::uint64_t nextSerial_ = 1;
     bool stepping_ = false;
+    bool simulatedSinceStep_ = false;
     PhysicsWorld* previous_ = nullptr;
     static inline PhysicsWorld* current_ = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "engine/physics/polygon_collider.h"
 
-#include "engine/physics/body_frame.h"
-#include "engine/physics/shape_checks.h"
+#include "engine/physics/detail/fixture_builder.h"
+#include "engine/physics/detail/shape_checks.h"
 
 namespace engine {
 
@@ -15,24 +15,24 @@ void PolygonCollider::visitFields(FieldVisitor& v) {
     v.field("points", points_);
 }
 
-b2Fixture* PolygonCollider::createFixture(b2Body& body, b2FixtureDef& def, const BodyFrame& frame) {
+void PolygonCollider::createFixture(detail::FixtureBuilder& fixture) {
+    const detail::BodyFrame& frame = fixture.frame();
     const int count = static_cast<int>(points_.size());
     if (count > b2_maxPolygonVertices) {
         reportGeometry("a polygon needs 3 to " + std::to_string(b2_maxPolygonVertices) +
                        " points, not " + std::to_string(count));
-        return nullptr;
+        return;
     }
     b2Vec2 mapped[b2_maxPolygonVertices];
     for (int i = 0; i < count; ++i)
         mapped[i] = frame.point(points_[static_cast<std::size_t>(i)] + offset());
-    if (std::string problem = convexPolygonProblem(mapped, count); !problem.empty()) {
+    if (std::string problem = detail::convexPolygonProblem(mapped, count); !problem.empty()) {
         reportGeometry(problem);
-        return nullptr;
+        return;
     }
     b2PolygonShape shape;
     shape.Set(mapped, count);
-    def.shape = &shape;
-    return body.CreateFixture(&def);
+    fixture.add(shape);
 }
 
 }  // namespace engine

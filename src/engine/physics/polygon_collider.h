@@ -20,7 +20,7 @@ class PolygonCollider final : public ComponentOf<PolygonCollider, Collider> {
     void visitFields(FieldVisitor& v) override;
 
   protected:
-    b2Fixture* createFixture(b2Body& body, b2FixtureDef& def, const BodyFrame& frame) override;
+    void createFixture(detail::FixtureBuilder& fixture) override;
 
   private:
     std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};

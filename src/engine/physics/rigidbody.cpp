@@ -1,13 +1,21 @@
 #include "engine/physics/rigidbody.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
-#include "engine/physics/box2d_convert.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/detail/body_handle.h"
+#include "engine/physics/detail/box2d_convert.h"
+#include "engine/physics/detail/collider_link.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
 namespace {
+
+using detail::BodyHandle;
+using detail::fromB2;
+using detail::toB2;
 
 b2BodyType b2TypeOf(BodyType type) {
     switch (type) {
@@ -27,6 +35,8 @@ std::string objectName(const Component& c) {
 
 }  // namespace
 
+Rigidbody::Rigidbody() : body_(std::make_unique<BodyHandle>()) {}
+
 Rigidbody::Rigidbody(const Rigidbody& other)
     : ComponentOf<Rigidbody>(other),
       type_(other.type_),
@@ -34,11 +44,12 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       linearDrag_(other.linearDrag_),
       angularDrag_(other.angularDrag_),
       gravityScale_(other.gravityScale_),
-      fixedRotation_(other.fixedRotation_) {}
+      fixedRotation_(other.fixedRotation_),
+      body_(std::make_unique<BodyHandle>()) {}
 
 Rigidbody::~Rigidbody() {
     releaseColliders();
-    body_.destroy();
+    body_->destroy();
 }
 
 void Rigidbody::setBodyType(BodyType type) {
@@ -48,7 +59,7 @@ void Rigidbody::setBodyType(BodyType type) {
         type = BodyType::Dynamic;
     }
     type_ = type;
-    if (b2Body* b = body()) {
+    if (b2Body* b = body_->body()) {
         b->SetType(b2TypeOf(type));
         BodyHandle::keepMass(*b);
     }
@@ -60,7 +71,7 @@ void Rigidbody::setKinematic(bool on) {
 
 void Rigidbody::setSimulated(bool on) {
     simulated_ = on;
-    if (b2Body* b = body()) {
+    if (b2Body* b = body_->body()) {
         if (!on)
             BodyHandle::wakeTouching(*b);
         b->SetEnabled(on);
@@ -68,26 +79,26 @@ void Rigidbody::setSimulated(bool on) {
 }
 
 Vec2 Rigidbody::velocity() const {
-    b2Body* b = body();
+    b2Body* b = body_->body();
     return b ? fromB2(b->GetLinearVelocity()) : velocity_;
 }
 
 void Rigidbody::setVelocity(Vec2 velocity) {
     velocity_ = velocity;
-    if (b2Body* b = body()) {
-        b->SetLinearVelocity(engine::toB2(velocity));
+    if (b2Body* b = body_->body()) {
+        b->SetLinearVelocity(toB2(velocity));
         b->SetAwake(true);
     }
 }
 
 float Rigidbody::angularVelocity() const {
-    b2Body* b = body();
+    b2Body* b = body_->body();
     return b ? b->GetAngularVelocity() * kRadToDeg : angularVelocity_;
 }
 
 void Rigidbody::setAngularVelocity(float degreesPerSecond) {
     angularVelocity_ = degreesPerSecond;
-    if (b2Body* b = body()) {
+    if (b2Body* b = body_->body()) {
         // Box2D would still turn a body of fixed rotation by a velocity set from outside.
         b->SetAngularVelocity(fixedRotation_ ? 0.0f : degreesPerSecond * kDegToRad);
         b->SetAwake(true);
@@ -96,19 +107,19 @@ void Rigidbody::setAngularVelocity(float degreesPerSecond) {
 
 void Rigidbody::setLinearDrag(float drag) {
     linearDrag_ = drag;
-    if (b2Body* b = body())
+    if (b2Body* b = body_->body())
         b->SetLinearDamping(drag);
 }
 
 void Rigidbody::setAngularDrag(float drag) {
     angularDrag_ = drag;
-    if (b2Body* b = body())
+    if (b2Body* b = body_->body())
         b->SetAngularDamping(drag);
 }
 
 void Rigidbody::setGravityScale(float scale) {
     gravityScale_ = scale;
-    if (b2Body* b = body()) {
+    if (b2Body* b = body_->body()) {
         b->SetGravityScale(scale);
         b->SetAwake(true);
     }
@@ -116,35 +127,65 @@ void Rigidbody::setGravityScale(float scale) {
 
 void Rigidbody::setFixedRotation(bool on) {
     fixedRotation_ = on;
-    if (b2Body* b = body()) {
+    if (b2Body* b = body_->body()) {
         b->SetFixedRotation(on);
         BodyHandle::keepMass(*b);
     }
 }
 
 float Rigidbody::mass() const {
-    b2Body* b = body();
+    b2Body* b = body_->body();
     return b && b->GetType() == b2_dynamicBody ? b->GetMass() : 0.0f;
 }
 
 void Rigidbody::addImpulse(Vec2 impulse) {
-    b2Body* b = body();
+    b2Body* b = body_->body();
     if (!b) {
         Log::error("Rigidbody on " + objectName(*this) +
                    ": addImpulse while the body is not in the world; ignored");
         return;
     }
-    b->ApplyLinearImpulseToCenter(engine::toB2(impulse), true);
+    b->ApplyLinearImpulseToCenter(toB2(impulse), true);
+}
+
+void Rigidbody::moveTo(Vec2 position, float degrees) {
+    if (*body_) {
+        body_->moveTo(position, degrees);
+        return;
+    }
+    if (!object())
+        return;
+    Transform& t = transform();
+    t.setPosition({position.x, position.y, t.position().z});
+    t.setRotation(Quat::fromZ(degrees));
+}
+
+void Rigidbody::touchingColliders(std::vector<Collider*>& out) const {
+    out.clear();
+    b2Body* b = body_->body();
+    if (!b)
+        return;
+    for (b2ContactEdge* edge = b->GetContactList(); edge; edge = edge->next) {
+        b2Contact* contact = edge->contact;
+        if (!contact->IsTouching())
+            continue;
+        b2Fixture* other = contact->GetFixtureA()->GetBody() == b ? contact->GetFixtureB()
+                                                                  : contact->GetFixtureA();
+        Collider* collider = detail::colliderOf(*other);
+        // A chain touches once per edge.
+        if (collider && std::find(out.begin(), out.end(), collider) == out.end())
+            out.push_back(collider);
+    }
 }
 
 Vec2 Rigidbody::position() const {
-    if (b2Body* b = body())
+    if (b2Body* b = body_->body())
         return fromB2(b->GetPosition());
     return object() ? transform().position().xy() : Vec2{};
 }
 
 bool Rigidbody::isAwake() const {
-    b2Body* b = body();
+    b2Body* b = body_->body();
     return b && b->IsAwake();
 }
 
@@ -157,19 +198,6 @@ void Rigidbody::visitFields(FieldVisitor& v) {
     v.field("fixedRotation", fixedRotation_);
 }
 
-b2BodyDef Rigidbody::bodyDef() const {
-    b2BodyDef def;
-    def.type = b2TypeOf(type_);
-    def.enabled = simulated_;
-    def.linearVelocity = engine::toB2(velocity_);
-    def.angularVelocity = fixedRotation_ ? 0.0f : angularVelocity_ * kDegToRad;
-    def.linearDamping = linearDrag_;
-    def.angularDamping = angularDrag_;
-    def.gravityScale = gravityScale_;
-    def.fixedRotation = fixedRotation_;
-    return def;
-}
-
 void Rigidbody::onEnable() {
     PhysicsWorld* world = PhysicsWorld::current();
     if (!world) {
@@ -179,30 +207,39 @@ void Rigidbody::onEnable() {
     }
     if (type_ != BodyType::Dynamic && type_ != BodyType::Kinematic && type_ != BodyType::Static)
         setBodyType(type_);
-    body_.create(*world, *this, bodyDef());
+    b2BodyDef def;
+    def.type = b2TypeOf(type_);
+    def.enabled = simulated_;
+    def.linearVelocity = toB2(velocity_);
+    def.angularVelocity = fixedRotation_ ? 0.0f : angularVelocity_ * kDegToRad;
+    def.linearDamping = linearDrag_;
+    def.angularDamping = angularDrag_;
+    def.gravityScale = gravityScale_;
+    def.fixedRotation = fixedRotation_;
+    body_->create(*world, *this, def);
     adoptColliders();
 }
 
 void Rigidbody::onDisable() {
-    b2Body* b = body();
+    b2Body* b = body_->body();
     if (!b)
         return;
     velocity_ = fromB2(b->GetLinearVelocity());
     angularVelocity_ = b->GetAngularVelocity() * kRadToDeg;
-    PhysicsWorld* world = body_.world();
+    PhysicsWorld* world = body_->world();
     releaseColliders();
-    body_.destroy();
+    body_->destroy();
     // Colliders that stay live (only this component was switched off) go on the next body.
     world->rehostColliders();
 }
 
 void Rigidbody::releaseColliders() {
-    b2Body* b = body();
+    b2Body* b = body_->body();
     if (!b)
         return;
     for (b2Fixture* f = b->GetFixtureList(); f;) {
         b2Fixture* next = f->GetNext();
-        if (auto* collider = reinterpret_cast<Collider*>(f->GetUserData().pointer))
+        if (Collider* collider = detail::colliderOf(*f))
             collider->releaseFixture();
         else
             b->DestroyFixture(f);
@@ -211,7 +248,7 @@ void Rigidbody::releaseColliders() {
 }
 
 void Rigidbody::adoptColliders() {
-    PhysicsWorld* world = body_.world();
+    PhysicsWorld* world = body_->world();
     object()->walk([this, world](SceneObject& o) {
         for (std::size_t i = 0; i < o.components().size(); ++i) {
             auto* collider = dynamic_cast<Collider*>(o.components()[i].get());

@@ -1,12 +1,18 @@
 #pragma once
 
-#include <box2d/box2d.h>
+#include <memory>
+#include <vector>
 
 #include "engine/math/vec2.h"
-#include "engine/physics/body_handle.h"
 #include "engine/scene/component.h"
 
 namespace engine {
+
+class Collider;
+namespace detail {
+class BodyHandle;
+struct PhysicsAccess;
+}  // namespace detail
 
 // Prefab files store the number: 0 dynamic, 1 kinematic, 2 static.
 enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
@@ -20,7 +26,7 @@ enum class BodyType { Dynamic = 0, Kinematic = 1, Static = 2 };
 // its object is, with the velocity it had. A copy has the settings only and starts at rest.
 class Rigidbody final : public ComponentOf<Rigidbody> {
   public:
-    Rigidbody() = default;
+    Rigidbody();
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
@@ -59,10 +65,15 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     void addImpulse(Vec2 impulse);
     // World position of the body (the object's while it is not in the world).
     Vec2 position() const;
+    // Puts the body and its object at a world position and angle (degrees) now rather than at
+    // the next step, keeping the velocity; bodies touching it, where it was and where it goes,
+    // wake up. While the body is not in the world only the object moves.
+    void moveTo(Vec2 position, float degrees);
     // A body at rest falls asleep and costs nothing until something touches or moves it.
     bool isAwake() const;
-
-    b2Body* body() const { return body_.body(); }
+    // The other colliders touching this body's colliders (triggers included), as of the last
+    // step, each once. `out` is cleared first; empty while the body is not in the world.
+    void touchingColliders(std::vector<Collider*>& out) const;
 
     // Fields: "bodyType", "simulated", "linearDrag", "angularDrag", "gravityScale",
     // "fixedRotation".
@@ -72,8 +83,8 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
 
   private:
     friend class Collider;
+    friend struct detail::PhysicsAccess;
 
-    b2BodyDef bodyDef() const;
     // Takes every collider's fixture off the body.
     void releaseColliders();
     // Moves the live colliders below the object that belong to this body onto it.
@@ -89,7 +100,8 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     Vec2 velocity_{};
     float angularVelocity_ = 0.0f;
 
-    BodyHandle body_;
+    // Never null; holds a Box2D body while the component is live.
+    std::unique_ptr<detail::BodyHandle> body_;
 };
 
 }  // namespace engine

@@ -1,8 +1,8 @@
-#include "engine/physics/shape_checks.h"
+#include "engine/physics/detail/shape_checks.h"
 
 #include <cmath>
 
-namespace engine {
+namespace engine::detail {
 namespace {
 
 // Box2D welds points closer than half a linear slop and asserts on chains whose neighbours
@@ -68,4 +68,4 @@ std::string chainProblem(const b2Vec2* points, int count) {
     return {};
 }
 
-}  // namespace engine
+}  // namespace engine::detail

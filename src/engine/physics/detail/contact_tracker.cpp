@@ -1,21 +1,18 @@
-#include "engine/physics/contact_tracker.h"
+#include "engine/physics/detail/contact_tracker.h"
 
-#include "engine/physics/box2d_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
+#include "engine/physics/detail/box2d_convert.h"
+#include "engine/physics/detail/collider_link.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_object.h"
 
-namespace engine {
+namespace engine::detail {
 namespace {
 
 // Rounds of reports in one deliver(): handlers that switch things off end more pairs, which
 // are reported in the next round; the bound stops handlers that keep flipping each other.
 constexpr int kMaxRounds = 4;
-
-Collider* colliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider*>(fixture->GetUserData().pointer);
-}
 
 std::shared_ptr<Collider> sharedOf(Collider* collider) {
     return std::static_pointer_cast<Collider>(collider->weak_from_this().lock());
@@ -42,8 +39,8 @@ ContactTracker::ContactTracker() {
 }
 
 ContactTracker::Pair* ContactTracker::pairFor(b2Contact& contact, bool create, bool& flipped) {
-    Collider* a = colliderOf(contact.GetFixtureA());
-    Collider* b = colliderOf(contact.GetFixtureB());
+    Collider* a = colliderOf(*contact.GetFixtureA());
+    Collider* b = colliderOf(*contact.GetFixtureB());
     if (!a || !b)
         return nullptr;
     for (Pair& pair : pairs_) {
@@ -203,4 +200,4 @@ void ContactTracker::tellObject(SceneObject& object, Collider& other, bool enter
     }
 }
 
-}  // namespace engine
+}  // namespace engine::detail

@@ -1,13 +1,16 @@
 #pragma once
 
+// Private to the physics module.
 #include <box2d/box2d.h>
 
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
 
 namespace engine {
-
 class Transform;
+}
+
+namespace engine::detail {
 
 // Maps points given in a collider's local units into the frame of the body it is attached to:
 // through the collider object's full world transform (so scale and child offsets apply per
@@ -28,4 +31,4 @@ class BodyFrame {
     Vec3 scale_;
 };
 
-}  // namespace engine
+}  // namespace engine::detail

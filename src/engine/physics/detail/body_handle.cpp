@@ -1,10 +1,11 @@
-#include "engine/physics/body_handle.h"
+#include "engine/physics/detail/body_handle.h"
 
-#include "engine/physics/box2d_convert.h"
+#include "engine/physics/detail/box2d_convert.h"
+#include "engine/physics/detail/world_state.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_object.h"
 
-namespace engine {
+namespace engine::detail {
 
 BodyHandle::~BodyHandle() {
     destroy();
@@ -21,7 +22,7 @@ void BodyHandle::create(PhysicsWorld& world, Component& owner, b2BodyDef def) {
     def.angle = t.rotation().zDegrees() * kDegToRad;
     world_ = &world;
     owner_ = &owner;
-    body_ = world.box2d().CreateBody(&def);
+    body_ = world.state_->world.CreateBody(&def);
     world.addBody(*this);
     markSynced();
 }
@@ -31,7 +32,7 @@ void BodyHandle::destroy() {
         return;
     wakeTouching(*body_);
     world_->removeBody(*this);
-    world_->box2d().DestroyBody(body_);
+    world_->state_->world.DestroyBody(body_);
     forget();
 }
 
@@ -65,15 +66,28 @@ bool BodyHandle::pushIfMoved() {
     return true;
 }
 
-void BodyHandle::pullPose() {
+void BodyHandle::pullPose(bool evenAsleep) {
     SceneObject* o = object();
-    if (!body_ || !o || body_->GetType() == b2_staticBody || !body_->IsAwake() ||
+    if (!body_ || !o || body_->GetType() == b2_staticBody || !(body_->IsAwake() || evenAsleep) ||
         !body_->IsEnabled())
         return;
     Transform& t = o->transform();
     Vec2 p = fromB2(body_->GetPosition());
     t.setPosition({p.x, p.y, t.position().z});
     t.setRotation(Quat::fromZ(body_->GetAngle() * kRadToDeg));
+    markSynced();
+}
+
+void BodyHandle::moveTo(Vec2 position, float degrees) {
+    SceneObject* o = object();
+    if (!body_ || !o)
+        return;
+    Transform& t = o->transform();
+    t.setPosition({position.x, position.y, t.position().z});
+    t.setRotation(Quat::fromZ(degrees));
+    wakeTouching(*body_);
+    body_->SetTransform(toB2(position), degrees * kDegToRad);
+    wakeTouching(*body_);
     markSynced();
 }
 
@@ -93,4 +107,4 @@ void BodyHandle::wakeTouching(b2Body& body) {
         edge->other->SetAwake(true);
 }
 
-}  // namespace engine
+}  // namespace engine::detail

@@ -1,11 +1,11 @@
-#include "engine/physics/body_frame.h"
+#include "engine/physics/detail/body_frame.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/scene/transform.h"
 
-namespace engine {
+namespace engine::detail {
 
 BodyFrame::BodyFrame(const Transform& collider, const Transform& body)
     : collider_(collider), bodyPosition_(body.position().xy()), scale_(collider.lossyScale()) {
@@ -24,4 +24,4 @@ float BodyFrame::radiusScale() const {
     return std::max(std::fabs(scale_.x), std::fabs(scale_.y));
 }
 
-}  // namespace engine
+}  // namespace engine::detail

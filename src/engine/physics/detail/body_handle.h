@@ -1,23 +1,25 @@
 #pragma once
 
+// Private to the physics module.
 #include <box2d/box2d.h>
 
 #include "engine/math/vec2.h"
 
 namespace engine {
-
 class Component;
 class PhysicsWorld;
 class SceneObject;
+}  // namespace engine
+
+namespace engine::detail {
 
 // A Box2D body that follows the object of the component owning the handle: made at the
 // object's pose, moved to it when game code moved the object, and, for moving bodies, writing
-// the simulated pose back. A copied handle starts without a body, so copied components never
-// share one.
+// the simulated pose back. Each component owns its own handle, so copies never share a body.
 class BodyHandle {
   public:
     BodyHandle() = default;
-    BodyHandle(const BodyHandle&) {}
+    BodyHandle(const BodyHandle&) = delete;
     BodyHandle& operator=(const BodyHandle&) = delete;
     ~BodyHandle();
 
@@ -38,8 +40,12 @@ class BodyHandle {
     // Moves the body to its object when the object's world position or angle changed since the
     // last sync. Returns true when it moved the body.
     bool pushIfMoved();
-    // Writes an awake moving body's world position (x, y; z is kept) and angle to its object.
-    void pullPose();
+    // Writes an awake moving body's world position (x, y; z is kept) and angle to its object;
+    // with `evenAsleep`, also one that fell asleep since its pose was last written.
+    void pullPose(bool evenAsleep = false);
+    // Puts the object and the body at a world pose now; bodies touching it, at the old place
+    // and the new, wake up.
+    void moveTo(Vec2 position, float degrees);
 
     // Wakes this body and every body touching it.
     static void wakeTouching(b2Body& body);
@@ -58,4 +64,4 @@ class BodyHandle {
     float syncedDegrees_ = 0.0f;
 };
 
-}  // namespace engine
+}  // namespace engine::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+// Private to the physics module.
 #include <box2d/box2d.h>
 
 #include <cstddef>
@@ -9,10 +10,12 @@
 #include "engine/math/vec2.h"
 
 namespace engine {
-
 class Collider;
 class SceneObject;
 struct Collision;
+}  // namespace engine
+
+namespace engine::detail {
 
 // Listens to Box2D's contacts and turns them into reports per pair of colliders. Box2D forbids
 // changing the world inside its callbacks, so the callbacks only count; deliver() tells the
@@ -68,4 +71,4 @@ class ContactTracker final : public b2ContactListener {
     std::vector<Pair> pairs_;
 };
 
-}  // namespace engine
+}  // namespace engine::detail
