@@ -1,9 +1,9 @@
 #include "engine/resources/prefab.h"
 
 #include "engine/core/log.h"
-#include "engine/resources/file_text.h"
 #include "engine/resources/detail/json_reader.h"
 #include "engine/resources/detail/prefab_builder.h"
+#include "engine/resources/file_text.h"
 
 namespace engine {
 namespace {

@@ -17,7 +17,8 @@ const JsonDocument* parsedJson(const TextAsset& asset) {
         asset.parsed_ = true;
         if (asset.extension_ != ".json") {
             Log::error(asset.fileName() + " is not a JSON file");
-        } else if (std::optional<nlohmann::json> parsed = parseJson(asset.text_, asset.fileName())) {
+        } else if (std::optional<nlohmann::json> parsed =
+                       parseJson(asset.text_, asset.fileName())) {
             asset.json_ = std::make_unique<const JsonDocument>(JsonDocument{std::move(*parsed)});
         }
     }
