@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/prefab.h"
 
 namespace {
@@ -78,7 +79,7 @@ void BM_InstantiatePrefab200(benchmark::State& state) {
     engine::ComponentRegistry registry;
     registry.add<Drift>("Drift");
     registry.add<Follow>("Follow");
-    engine::Prefab prefab("Bench", document());
+    engine::Prefab prefab("Bench", engine::detail::JsonDocument{document()});
     for (auto _ : state) {
         auto root = prefab.instantiate(registry);
         benchmark::DoNotOptimize(root.get());

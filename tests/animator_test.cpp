@@ -10,7 +10,7 @@
 
 #include "alloc/alloc_counter.h"
 #include "engine/core/log.h"
-#include "engine/resources/json_reader.h"
+#include "engine/resources/detail/json_reader.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 

@@ -23,7 +23,7 @@
 #include "engine/audio/silent_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "engine/resources/json_reader.h"
+#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/resources/json_reader.h"
+#include "engine/resources/detail/json_reader.h"
 #include "engine/scene/scene_object.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/detail/json_output.h"
+
 namespace {
 
 namespace fs = std::filesystem;

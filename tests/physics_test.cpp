@@ -23,7 +23,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/polygon_collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/resources/json_reader.h"
+#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 

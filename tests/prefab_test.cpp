@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
 
@@ -76,7 +77,7 @@ class PrefabTest : public ::testing::Test {
         Log::setEcho(true);
     }
     static Prefab prefab(const char* name, const char* text) {
-        return Prefab(name, nlohmann::json::parse(text));
+        return Prefab(name, engine::detail::JsonDocument{nlohmann::json::parse(text)});
     }
     static std::vector<std::string> sortedErrors() {
         std::vector<std::string> errors = Log::errors();

@@ -14,6 +14,7 @@
 #include "engine/math/vec2.h"
 #include "engine/render/render_loaders.h"
 #include "engine/render/texture.h"
+#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
@@ -102,8 +103,8 @@ TEST_F(ResourcesTest, LoadsTextAndParsesJsonByName) {
     ASSERT_NE(desert, nullptr);
     EXPECT_EQ(desert->name(), "Settings/Themes/Desert");
     EXPECT_EQ(desert->text(), R"({"price": 3})");
-    ASSERT_NE(desert->json(), nullptr);
-    EXPECT_EQ((*desert->json())["price"], 3);
+    ASSERT_NE(engine::detail::parsedJson(*desert), nullptr);
+    EXPECT_EQ(engine::detail::parsedJson(*desert)->value["price"], 3);
     auto alpha = resources.load<TextAsset>("Settings/Themes/alpha");
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(alpha->text(), "plain words");
@@ -117,8 +118,8 @@ TEST_F(ResourcesTest, MalformedJsonNamesTheFileOnce) {
     Resources resources(root_);
     auto broken = resources.load<TextAsset>("Broken");
     ASSERT_NE(broken, nullptr);
-    EXPECT_EQ(broken->json(), nullptr);
-    EXPECT_EQ(broken->json(), nullptr);
+    EXPECT_EQ(engine::detail::parsedJson(*broken), nullptr);
+    EXPECT_EQ(engine::detail::parsedJson(*broken), nullptr);
     ASSERT_EQ(Log::errors().size(), 1u);
     EXPECT_EQ(Log::errors()[0].rfind("Broken.json: malformed JSON: ", 0), 0u) << Log::errors()[0];
     EXPECT_NE(Log::errors()[0].find("parse error"), std::string::npos);
@@ -170,7 +171,7 @@ TEST_F(ResourcesTest, SharedBaseNamePicksTheWantedType) {
     auto text = resources.load<TextAsset>("Both");
     ASSERT_NE(prefab, nullptr);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(prefab->document()["name"], "Both");
+    EXPECT_EQ(prefab->document().value["name"], "Both");
     EXPECT_EQ(text->text(), R"({"kind": "text"})");
     EXPECT_TRUE(Log::errors().empty());
 }

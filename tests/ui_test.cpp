@@ -22,6 +22,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/prefab.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
@@ -863,7 +864,7 @@ TEST_F(UiScrollTest, ArrangeLinesTheCardsUp) {
 TEST_F(UiSceneTest, PrefabFieldsReachEveryComponent) {
     engine::ComponentRegistry registry;
     engine::registerUiComponents(registry);
-    engine::Prefab prefab("Hud", nlohmann::json::parse(R"({
+    engine::Prefab prefab("Hud", engine::detail::JsonDocument{nlohmann::json::parse(R"({
       "name": "Hud",
       "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "match": 0.5,
                       "sortOrder": 3}],
@@ -886,7 +887,7 @@ TEST_F(UiSceneTest, PrefabFieldsReachEveryComponent) {
          "components": [
            {"type": "ScrollStrip", "inertia": false, "decelerationRate": 0.5,
             "dragThreshold": 16, "clip": false, "arrange": true, "padding": 8, "spacing": 12}]}
-      ]})"));
+      ]})")});
     auto root = prefab.instantiate(registry);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(Log::errors().empty());
@@ -950,10 +951,10 @@ TEST_F(UiSceneTest, PrefabFieldsReachEveryComponent) {
 TEST_F(UiSceneTest, BadEnumerationsInPrefabsAreReported) {
     engine::ComponentRegistry registry;
     engine::registerUiComponents(registry);
-    engine::Prefab prefab("Bad", nlohmann::json::parse(R"({
+    engine::Prefab prefab("Bad", engine::detail::JsonDocument{nlohmann::json::parse(R"({
       "name": "Bad",
       "components": [{"type": "UiImage", "fillMethod": 9, "fillOrigin": -1},
-                     {"type": "UiText", "alignment": 12, "fontSize": -4}]})"));
+                     {"type": "UiText", "alignment": 12, "fontSize": -4}]})")});
     auto root = prefab.instantiate(registry);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(Log::contains("unknown fillMethod 9"));

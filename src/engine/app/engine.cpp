@@ -1,7 +1,5 @@
 #include "engine/app/engine.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/animation/animator.h"
 #include "engine/animation/sprite_animation.h"
 #include "engine/audio/audio_clip.h"
@@ -82,11 +80,6 @@ Engine::~Engine() {
 
 void Engine::draw() {
     render_.draw(scene_);
-}
-
-void Engine::fillReport(nlohmann::json& report) const {
-    for (const ReportSection& section : reportSections_)
-        section(report);
 }
 
 }  // namespace engine

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "engine/app/command_hooks.h"
 #include "engine/loop/frame_loop.h"
 #include "engine/physics/physics_world.h"
@@ -22,6 +20,8 @@
 #include "engine/ui/ui_renderer.h"
 
 namespace engine {
+
+class ReportWriter;
 
 // Everything the game runs on, owned in one place and torn down in reverse: the scene, the
 // runners for routines and tweens, the frame loop, physics, drawing and the interface,
@@ -54,10 +54,11 @@ class Engine {
     // the frame's input there).
     void setInputHook(std::function<void()> hook) { inputHook_ = std::move(hook); }
 
-    // Contributors to the run report: each adds its sections to the report object.
-    using ReportSection = std::function<void(nlohmann::json&)>;
+    // Contributors to the run report: each writes its sections into the report's top-level
+    // object (engine/app/report_writer.h), in the order added, whenever a report is made.
+    using ReportSection = std::function<void(ReportWriter&)>;
     void addReportSection(ReportSection section) { reportSections_.push_back(std::move(section)); }
-    void fillReport(nlohmann::json& report) const;
+    const std::vector<ReportSection>& reportSections() const { return reportSections_; }
 
     // The engine of the running game, for code that the game cannot hand it to (static
     // facades). Set while an Engine exists; tests create their own.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/output_file.h"
+#include "engine/app/detail/json_output.h"
 
 namespace engine {
 namespace {

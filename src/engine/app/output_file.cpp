@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
+#include "engine/app/detail/json_output.h"
 
 namespace engine {
 namespace {

@@ -3,16 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 namespace engine {
 
 // Writing the files a run was asked for (reports, statistics, screenshots) so that a failure is
 // always noticed and never costs the file that was there before.
-
-// JSON as the game writes it: indented by two, and every string or key byte sequence that is
-// not valid UTF-8 replaced by U+FFFD (the values themselves are left as they are).
-std::string dumpJson(const nlohmann::json& json);
 
 // Writes bytes to path; "" when every byte reached the file, else why not. A regular file, or
 // a path where nothing exists yet, is replaced atomically: the bytes go to a new temporary file

@@ -1,5 +1,6 @@
 #include "engine/app/run_report.h"
 
+#include "engine/app/detail/json_output.h"
 #include "engine/app/engine.h"
 #include "engine/app/output_file.h"
 #include "engine/core/log.h"
@@ -7,25 +8,30 @@
 
 namespace engine {
 
-nlohmann::json buildRunReport(const Engine& engine) {
+std::string runReportText(const Engine& engine) {
     nlohmann::json report = nlohmann::json::object();
-    report["frame"] = Time::clock().frame;
-    report["time"] = Time::clock().time;
-    nlohmann::json prefs = nlohmann::json::object();
+    detail::JsonReportWriter writer(report);
+    writer.field("frame", Time::clock().frame);
+    writer.field("time", Time::clock().time);
+    writer.beginObject("prefs");
     for (const PrefStore::Entry& entry : engine.prefs().entries()) {
         if (entry.isInt)
-            prefs[entry.key] = entry.intValue;
+            writer.field(entry.key, entry.intValue);
         else
-            prefs[entry.key] = entry.stringValue;
+            writer.field(entry.key, entry.stringValue);
     }
-    report["prefs"] = std::move(prefs);
-    report["log"] = {{"errors", Log::errors()}};
-    engine.fillReport(report);
-    return report;
-}
-
-std::string runReportText(const Engine& engine) {
-    return dumpJson(buildRunReport(engine)) + '\n';
+    writer.endObject();
+    writer.beginObject("log");
+    writer.beginArray("errors");
+    for (const std::string& line : Log::errors())
+        writer.item(line);
+    writer.endArray();
+    writer.endObject();
+    for (const Engine::ReportSection& section : engine.reportSections()) {
+        section(writer);
+        writer.closeAll();
+    }
+    return dumpJson(report) + '\n';
 }
 
 bool writeRunReport(const Engine& engine, const std::string& path) {

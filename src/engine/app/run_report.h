@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 
 class Engine;
 
 // The run report: frame, game time, every stored preference, the errors logged, and the
-// game's own sections. It holds no wall-clock value, so equal runs give equal reports.
-nlohmann::json buildRunReport(const Engine& engine);
+// sections of every contributor (Engine::addReportSection), in that order, each written into
+// the top-level object. It holds no wall-clock value, so equal runs give equal reports.
+
 // The report as written: JSON text with a final newline.
 std::string runReportText(const Engine& engine);
 // Writes the report to a file, atomically (see writeOutputFile); false with one error line

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/file_text.h"
-#include "engine/resources/json_reader.h"
 
 namespace engine {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/render/texture.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/resources/component_registry.h"
+#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/file_text.h"
-#include "engine/resources/json_reader.h"
 #include "engine/resources/resources.h"
 
 namespace engine {

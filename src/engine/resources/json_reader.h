@@ -1,113 +1,31 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
-#include <nlohmann/json.hpp>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/field_visitor.h"
 
 namespace engine {
 
-// Parses JSON text; on malformed text logs "<fileName>: malformed JSON: <reason>" and gives
-// nothing. Never throws.
-std::optional<nlohmann::json> parseJson(std::string_view text, std::string_view fileName);
+namespace detail {
+// The work behind readRecordText: parses `text` and, when it is a JSON object, walks `visit`
+// over it with a reader. False when anything was wrong (every problem is one error line).
+bool readFieldsText(std::string_view text, std::string_view fileName,
+                    void (*visit)(void* record, FieldVisitor& reader), void* record);
+}  // namespace detail
 
-// Fills a record (or a component) from a JSON object through its visitFields. Keys match field
-// names exactly; absent keys leave a field as it was, unknown keys are ignored. Every value of
-// the wrong shape gives one error line naming the file and the key path ("colors[2].r") and
-// leaves that field as it was. References are not JSON values: they are left to subclasses
-// (the prefab loader wires them).
-class JsonReader : public FieldVisitor {
-  public:
-    // `basePath` prefixes every key path in messages (a component inside a prefab, say).
-    JsonReader(const nlohmann::json& object, std::string_view fileName,
-               std::string_view basePath = {});
-    // A reader with nothing to read yet; give it an object with restart().
-    explicit JsonReader(std::string_view fileName);
-
-    // Reads from another object (the error count starts again). Readers are reused this way
-    // when many small objects are read in a row.
-    void restart(const nlohmann::json& object, std::string_view basePath = {});
-
-    using FieldVisitor::field;
-    void field(const char* key, int& value) override;
-    void field(const char* key, float& value) override;
-    void field(const char* key, bool& value) override;
-    void field(const char* key, std::string& value) override;
-    void field(const char* key, Vec2& value) override;
-    void field(const char* key, Vec3& value) override;
-    void field(const char* key, Color& value) override;
-    void field(const char* key, Color32& value) override;
-    void field(const char* key, RefBase& value) override;
-
-    // True while no problem has been reported.
-    bool ok() const { return errors_ == 0; }
-    std::size_t errorCount() const { return errors_; }
-    std::string_view fileName() const { return fileName_; }
-
-  protected:
-    bool enterRecord(const char* key) override;
-    void leaveRecord() override;
-    bool enterList(const char* key, std::size_t& count) override;
-    void enterItem(std::size_t index) override;
-    void leaveItem() override;
-    void leaveList() override;
-
-    // The JSON value for `key` at the current position; nullptr when absent.
-    const nlohmann::json* valueAt(const char* key) const;
-    // The full path of `key` at the current position: "stats.colors[2]".
-    std::string keyPath(const char* key) const;
-    // Logs "<file>: key "<path>" <problem>" and counts it.
-    void report(const char* key, std::string_view problem);
-    void reportPath(const std::string& path, std::string_view problem);
-
-  private:
-    struct Frame {
-        const nlohmann::json* value;  // an object, or an array for a list frame
-        const char* key;              // nullptr for a list item
-        std::size_t item;
-        bool list;
-    };
-    void appendFrames(std::string& path) const;
-    // Reads the channels of a vector or colour, from {"x": ..} (absent channels are 0) or from
-    // an array of minItems to N items. Only writes `out` when everything read well.
-    template <class T, std::size_t N, class Channel>
-    bool readChannels(const char* key, const nlohmann::json& v,
-                      const std::array<const char*, N>& names, std::size_t minItems,
-                      const Channel& channel, std::string_view shape, std::array<T, N>& out,
-                      std::size_t& arrayItems);
-
-    std::string fileName_;
-    std::string basePath_;
-    std::vector<Frame> frames_;
-    std::size_t errors_ = 0;
-};
-
-// Reads `j` into a fresh record: out is first reset to R{}, so absent keys read as empty values
-// (0, false, "", zero vectors, transparent black, empty lists). Returns false when anything was
-// wrong; everything readable is still filled in.
-template <class R>
-bool readRecord(const nlohmann::json& j, R& out, std::string_view fileName) {
-    out = R{};
-    JsonReader reader(j, fileName);
-    if (!reader.ok())
-        return false;
-    out.visitFields(static_cast<FieldVisitor&>(reader));
-    return reader.ok();
-}
-
+// Reads JSON text into a fresh record through its visitFields: out is first reset to R{}, so
+// absent keys read as empty values (0, false, "", zero vectors, transparent black, empty
+// lists). Keys match field names exactly and unknown keys are ignored. Malformed text, text
+// that is not a JSON object, and every value of the wrong shape give one error line naming
+// `fileName` and the key path ("colors[2].r"); the call then returns false, with everything
+// readable still filled in. Never throws.
 template <class R>
 bool readRecordText(std::string_view text, R& out, std::string_view fileName) {
-    std::optional<nlohmann::json> parsed = parseJson(text, fileName);
-    if (!parsed) {
-        out = R{};
-        return false;
-    }
-    return readRecord(*parsed, out, fileName);
+    out = R{};
+    return detail::readFieldsText(
+        text, fileName,
+        [](void* record, FieldVisitor& reader) { static_cast<R*>(record)->visitFields(reader); },
+        &out);
 }
 
 }  // namespace engine

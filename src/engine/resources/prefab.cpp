@@ -1,9 +1,9 @@
 #include "engine/resources/prefab.h"
 
 #include "engine/core/log.h"
+#include "engine/resources/detail/json_reader.h"
+#include "engine/resources/detail/prefab_builder.h"
 #include "engine/resources/file_text.h"
-#include "engine/resources/json_reader.h"
-#include "engine/resources/prefab_builder.h"
 
 namespace engine {
 namespace {
@@ -18,29 +18,37 @@ std::string indexed(std::string_view list, std::size_t index) {
 
 }  // namespace
 
-Prefab::Prefab(std::string name, nlohmann::json document)
-    : Resource(std::move(name)), document_(std::move(document)) {}
+Prefab::Prefab(std::string name, detail::JsonDocument document)
+    : Resource(std::move(name)),
+      document_(std::make_unique<const detail::JsonDocument>(std::move(document))) {}
 
-std::shared_ptr<Resource> Prefab::loadFile(const std::filesystem::path& file,
-                                           const std::string& name) {
+Prefab::~Prefab() = default;
+
+std::shared_ptr<Prefab> Prefab::parse(std::string name, std::string_view text) {
     std::string label = name + ".prefab";
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) {
-        Log::error("Cannot read " + file.string());
-        return nullptr;
-    }
-    std::optional<nlohmann::json> document = parseJson(*text, label);
+    std::optional<nlohmann::json> document = parseJson(text, label);
     if (!document)
         return nullptr;
     if (!document->is_object()) {
         Log::error(label + ": should be a JSON object");
         return nullptr;
     }
-    return std::make_shared<Prefab>(name, std::move(*document));
+    return std::make_shared<Prefab>(std::move(name), detail::JsonDocument{std::move(*document)});
+}
+
+std::shared_ptr<Resource> Prefab::loadFile(const std::filesystem::path& file,
+                                           const std::string& name) {
+    std::optional<std::string> text = readWholeFile(file);
+    if (!text) {
+        Log::error("Cannot read " + file.string());
+        return nullptr;
+    }
+    return parse(name, *text);
 }
 
 bool Prefab::isScene() const {
-    return document_.is_object() && document_.contains("objects");
+    const nlohmann::json& root = document_->value;
+    return root.is_object() && root.contains("objects");
 }
 
 std::shared_ptr<SceneObject> Prefab::instantiate(const ComponentRegistry& registry) const {
@@ -50,7 +58,7 @@ std::shared_ptr<SceneObject> Prefab::instantiate(const ComponentRegistry& regist
     }
     PrefabBuilder builder(registry, fileName());
     std::vector<std::shared_ptr<SceneObject>> roots;
-    if (auto root = builder.build(document_, ""))
+    if (auto root = builder.build(document_->value, ""))
         roots.push_back(std::move(root));
     builder.resolveReferences(roots, false);
     return roots.empty() ? nullptr : roots.front();
@@ -61,9 +69,9 @@ bool Prefab::instantiateInto(Scene& scene, const ComponentRegistry& registry) co
     std::vector<std::shared_ptr<SceneObject>> roots;
     bool sceneFile = isScene();
     if (!sceneFile) {
-        if (auto root = builder.build(document_, ""))
+        if (auto root = builder.build(document_->value, ""))
             roots.push_back(std::move(root));
-    } else if (const nlohmann::json& objects = document_["objects"]; objects.is_array()) {
+    } else if (const nlohmann::json& objects = document_->value["objects"]; objects.is_array()) {
         for (std::size_t i = 0; i < objects.size(); ++i)
             if (auto root = builder.build(objects[i], indexed("objects", i)))
                 roots.push_back(std::move(root));

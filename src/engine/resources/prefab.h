@@ -2,14 +2,18 @@
 
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/resources/component_registry.h"
 #include "engine/resources/resource.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
+
+namespace detail {
+struct JsonDocument;  // engine/resources/detail/json_reader.h
+}
 
 // A .prefab file: one object tree ({"name": .., "children": [..]}) or, for a scene file,
 // several ({"objects": [..]}). See docs/prefab-format.md. Each instantiation builds fresh
@@ -18,14 +22,19 @@ class Prefab final : public Resource {
   public:
     static constexpr const char* kTypeName = "Prefab";
 
-    Prefab(std::string name, nlohmann::json document);
-    // The loader for .prefab files: nullptr (and an error line) for malformed JSON or a
-    // document that is not a JSON object.
+    // From a parsed document (engine code and tests hold one through the private header).
+    Prefab(std::string name, detail::JsonDocument document);
+    ~Prefab() override;
+    // From the text of a .prefab file: nullptr and an error line for malformed JSON or a
+    // document that is not a JSON object. Messages name the file "<name>.prefab".
+    static std::shared_ptr<Prefab> parse(std::string name, std::string_view text);
+    // The loader for .prefab files: parse() of the file's text.
     static std::shared_ptr<Resource> loadFile(const std::filesystem::path& file,
                                               const std::string& name);
 
     const char* typeName() const override { return kTypeName; }
-    const nlohmann::json& document() const { return document_; }
+    // The parsed file; its type is engine-private.
+    const detail::JsonDocument& document() const { return *document_; }
     // A scene file lists its top-level objects under "objects".
     bool isScene() const;
     std::string fileName() const { return name() + ".prefab"; }
@@ -38,7 +47,7 @@ class Prefab final : public Resource {
     bool instantiateInto(Scene& scene, const ComponentRegistry& registry) const;
 
   private:
-    nlohmann::json document_;
+    std::unique_ptr<const detail::JsonDocument> document_;
 };
 
 }  // namespace engine

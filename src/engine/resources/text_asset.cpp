@@ -1,22 +1,29 @@
 #include "engine/resources/text_asset.h"
 
 #include "engine/core/log.h"
-#include "engine/resources/json_reader.h"
+#include "engine/resources/detail/json_reader.h"
 
 namespace engine {
 
 TextAsset::TextAsset(std::string name, std::string extension, std::string text)
     : Resource(std::move(name)), extension_(std::move(extension)), text_(std::move(text)) {}
 
-const nlohmann::json* TextAsset::json() const {
-    if (!parsed_) {
-        parsed_ = true;
-        if (extension_ == ".json")
-            json_ = parseJson(text_, fileName());
-        else
-            Log::error(fileName() + " is not a JSON file");
+TextAsset::~TextAsset() = default;
+
+namespace detail {
+
+const JsonDocument* parsedJson(const TextAsset& asset) {
+    if (!asset.parsed_) {
+        asset.parsed_ = true;
+        if (asset.extension_ != ".json") {
+            Log::error(asset.fileName() + " is not a JSON file");
+        } else if (std::optional<nlohmann::json> parsed =
+                       parseJson(asset.text_, asset.fileName())) {
+            asset.json_ = std::make_unique<const JsonDocument>(JsonDocument{std::move(*parsed)});
+        }
     }
-    return json_ ? &*json_ : nullptr;
+    return asset.json_.get();
 }
 
+}  // namespace detail
 }  // namespace engine

@@ -1,10 +1,11 @@
 #include "game/flow/game_report.h"
 
 #include <algorithm>
-
-#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/app/engine.h"
+#include "engine/app/report_writer.h"
 #include "engine/di/container.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -23,10 +24,6 @@
 namespace Vantry {
 
 namespace {
-
-nlohmann::json xy(engine::Vec3 p) {
-    return nlohmann::json::array({p.x, p.y});
-}
 
 const char* ballStateName(const BallState* state) {
     if (!state)
@@ -54,71 +51,84 @@ const char* punchStateName(PunchStates state) {
     return "unknown";
 }
 
-nlohmann::json ballSection(const Ball& ball) {
-    nlohmann::json out;
-    out["state"] = ballStateName(ball.State().get());
-    out["position"] = xy(ball.Position());
+void ballSection(engine::ReportWriter& out, const Ball& ball) {
+    out.beginObject("ball");
+    out.field("state", ballStateName(ball.State().get()));
+    out.fieldXY("position", ball.Position());
     if (const engine::Rigidbody* body = ball.RigidBall()) {
-        const engine::Vec2 v = body->velocity();
-        out["velocity"] = nlohmann::json::array({v.x, v.y});
-        out["simulated"] = body->simulated();
+        out.fieldXY("velocity", body->velocity());
+        out.field("simulated", body->simulated());
     }
     const engine::Transform* t = ball.TransBall();
-    out["visible"] = t && t->object().activeInHierarchy();
-    return out;
+    out.field("visible", t && t->object().activeInHierarchy());
+    out.endObject();
 }
 
-nlohmann::json cursorSection(const PunchCursor& cursor) {
-    nlohmann::json out;
-    out["state"] = punchStateName(cursor.CurrentState());
-    out["powerCoeff"] = cursor.PowerCoeff();
+void cursorSection(engine::ReportWriter& out, const PunchCursor& cursor) {
+    out.beginObject("cursor");
+    out.field("state", punchStateName(cursor.CurrentState()));
+    out.field("powerCoeff", cursor.PowerCoeff());
     if (const engine::Transform* arrow = cursor.PunchDirHolder()) {
-        out["angle"] = arrow->localAngleZ();
-        out["shown"] = arrow->object().activeInHierarchy();
+        out.field("angle", arrow->localAngleZ());
+        out.field("shown", arrow->object().activeInHierarchy());
     }
-    return out;
+    out.endObject();
 }
 
-nlohmann::json windSection(const WindSpeedGenerator& wind) {
-    nlohmann::json out;
-    out["speed"] = wind.CurrWindSpeed();
-    out["addToVelocity"] = wind.AddToVelocity();
-    out["particles"] = wind.WindParts().size();
-    return out;
+void windSection(engine::ReportWriter& out, const WindSpeedGenerator& wind) {
+    out.beginObject("wind");
+    out.field("speed", wind.CurrWindSpeed());
+    out.field("addToVelocity", wind.AddToVelocity());
+    out.field("particles", wind.WindParts().size());
+    out.endObject();
 }
 
-nlohmann::json levelSection(const LevelsManager& levels) {
-    nlohmann::json out;
-    const auto& current = levels.CurrentLevel();
-    out["current"] = current ? nlohmann::json(current->Name()) : nlohmann::json(nullptr);
-    if (current)
-        out["checkpoint"] = xy(levels.CurrentCheckPoint());
-    nlohmann::json chain = nlohmann::json::array();
+void levelSection(engine::ReportWriter& out, const LevelsManager& levels) {
+    out.beginObject("level");
+    if (const auto& current = levels.CurrentLevel()) {
+        out.field("current", current->Name());
+        out.fieldXY("checkpoint", levels.CurrentCheckPoint());
+    } else {
+        out.field("current", nullptr);
+    }
+    // The switched-on segments, left to right.
+    struct Segment {
+        const std::string* name;
+        float x;
+    };
+    std::vector<Segment> chain;
     auto addActive = [&chain](const std::vector<LevelsManager::LevelPtr>& pool) {
         for (const auto& level : pool) {
             if (level && level->IsActive())
-                chain.push_back({{"name", level->Name()}, {"x", level->GetPos().x}});
+                chain.push_back({&level->Name(), level->GetPos().x});
         }
     };
     addActive(levels.PlayLevels());
     addActive(levels.BtwLevels());
     std::sort(chain.begin(), chain.end(),
-              [](const nlohmann::json& a, const nlohmann::json& b) { return a["x"] < b["x"]; });
-    out["active"] = chain;
-    out["playPool"] = levels.PlayLevels().size();
-    out["betweenPool"] = levels.BtwLevels().size();
-    return out;
+              [](const Segment& a, const Segment& b) { return a.x < b.x; });
+    out.beginArray("active");
+    for (const Segment& segment : chain) {
+        out.beginObjectItem();
+        out.field("name", *segment.name);
+        out.field("x", segment.x);
+        out.endObject();
+    }
+    out.endArray();
+    out.field("playPool", levels.PlayLevels().size());
+    out.field("betweenPool", levels.BtwLevels().size());
+    out.endObject();
 }
 
-nlohmann::json cameraSection(const CameraCtrl& ctrl) {
-    nlohmann::json out;
+void cameraSection(engine::ReportWriter& out, const CameraCtrl& ctrl) {
+    out.beginObject("camera");
     if (const engine::Camera* cam = engine::Camera::main()) {
-        out["position"] = xy(cam->object()->transform().position());
-        out["orthographicSize"] = cam->orthographicSize();
-        out["visibleWidth"] = cam->visibleWidth();
+        out.fieldXY("position", cam->object()->transform().position());
+        out.field("orthographicSize", cam->orthographicSize());
+        out.field("visibleWidth", cam->visibleWidth());
     }
-    out["gliding"] = ctrl.IsGliding();
-    return out;
+    out.field("gliding", ctrl.IsGliding());
+    out.endObject();
 }
 
 }  // namespace
@@ -130,17 +140,17 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     std::weak_ptr<WindSpeedGenerator> wind = container.resolve<WindSpeedGenerator>();
     std::weak_ptr<LevelsManager> levels = container.resolve<LevelsManager>();
     std::weak_ptr<CameraCtrl> camera = container.resolve<CameraCtrl>();
-    engine.addReportSection([=](nlohmann::json& report) {
+    engine.addReportSection([=](engine::ReportWriter& report) {
         if (auto b = ball.lock())
-            report["ball"] = ballSection(*b);
+            ballSection(report, *b);
         if (auto c = cursor.lock())
-            report["cursor"] = cursorSection(*c);
+            cursorSection(report, *c);
         if (auto w = wind.lock())
-            report["wind"] = windSection(*w);
+            windSection(report, *w);
         if (auto l = levels.lock())
-            report["level"] = levelSection(*l);
+            levelSection(report, *l);
         if (auto c = camera.lock())
-            report["camera"] = cameraSection(*c);
+            cameraSection(report, *c);
     });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+// Engine-private: how Prefab turns its parsed document into objects.
+
 #include <string>
 #include <vector>
 
-#include "engine/resources/json_reader.h"
+#include "engine/resources/detail/json_reader.h"
 
 namespace engine {
 

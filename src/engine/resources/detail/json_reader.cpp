@@ -1,4 +1,4 @@
-#include "engine/resources/json_reader.h"
+#include "engine/resources/detail/json_reader.h"
 
 #include <array>
 #include <cfloat>
@@ -99,6 +99,22 @@ std::optional<json> parseJson(std::string_view text, std::string_view fileName) 
         return std::nullopt;
     }
 }
+
+namespace detail {
+
+bool readFieldsText(std::string_view text, std::string_view fileName,
+                    void (*visit)(void* record, FieldVisitor& reader), void* record) {
+    std::optional<json> parsed = parseJson(text, fileName);
+    if (!parsed)
+        return false;
+    JsonReader reader(*parsed, fileName);
+    if (!reader.ok())
+        return false;
+    visit(record, reader);
+    return reader.ok();
+}
+
+}  // namespace detail
 
 JsonReader::JsonReader(std::string_view fileName) : fileName_(fileName) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Engine-private: how Prefab turns its parsed document into objects.
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -8,7 +10,7 @@
 #include <vector>
 
 #include "engine/resources/component_registry.h"
-#include "engine/resources/prefab_field_reader.h"
+#include "engine/resources/detail/prefab_field_reader.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {

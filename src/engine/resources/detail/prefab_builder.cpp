@@ -1,4 +1,4 @@
-#include "engine/resources/prefab_builder.h"
+#include "engine/resources/detail/prefab_builder.h"
 
 #include "engine/core/log.h"
 

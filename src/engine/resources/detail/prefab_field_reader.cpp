@@ -1,4 +1,4 @@
-#include "engine/resources/prefab_field_reader.h"
+#include "engine/resources/detail/prefab_field_reader.h"
 
 #include <climits>
 #include <cstdint>
