@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
@@ -90,6 +91,10 @@ struct Ending {
     CallBackStatus status;
     int paid;
 };
+// Test names carry the case; the parameter prints as its name.
+void PrintTo(const Ending& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AdsCtrlVideoTest : public AdsCtrlTest, public ::testing::WithParamInterface<Ending> {};
 
@@ -108,13 +113,12 @@ TEST_P(AdsCtrlVideoTest, OnlyAVideoWatchedToTheEndRaisesTheCallbackOnce) {
     EXPECT_EQ(ServiceLog::Instance().rewardedVideos, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, AdsCtrlVideoTest,
-    ::testing::Values(Ending{"Success", CallBackStatus::CALL_SUCCESS, 1},
-                      Ending{"Failed", CallBackStatus::CALL_FAILED, 0},
-                      Ending{"Skipped", CallBackStatus::CALL_SKIPPED, 0},
-                      Ending{"NotReady", CallBackStatus::CALL_NOT_READY, 0}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, AdsCtrlVideoTest,
+                         ::testing::Values(Ending{"Success", CallBackStatus::CALL_SUCCESS, 1},
+                                           Ending{"Failed", CallBackStatus::CALL_FAILED, 0},
+                                           Ending{"Skipped", CallBackStatus::CALL_SKIPPED, 0},
+                                           Ending{"NotReady", CallBackStatus::CALL_NOT_READY, 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdsCtrlTest, EachVideoRequestPaysForItself) {
     AdsCtrl& ads = AdsCtrl::GetInstance();
@@ -160,11 +164,10 @@ TEST_F(AdsCtrlTest, TheDesktopBridgeShowsNothingAndAnswersAVideoAtOnceWithoutSuc
 
     int answers = 0;
     CallBackStatus answer = CallBackStatus::CALL_SUCCESS;
-    desktop->ShowAd(AdsType::AT_RewardVideo, HostAdBridge::kPlacementVideo,
-                    [&](CallBackStatus s) {
-                        ++answers;
-                        answer = s;
-                    });
+    desktop->ShowAd(AdsType::AT_RewardVideo, HostAdBridge::kPlacementVideo, [&](CallBackStatus s) {
+        ++answers;
+        answer = s;
+    });
     EXPECT_EQ(answers, 1) << "answered inside the request";
     EXPECT_NE(answer, CallBackStatus::CALL_SUCCESS);
 

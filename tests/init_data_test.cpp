@@ -3,6 +3,7 @@
 // record counts as absent, which turns interstitials and video offers off.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,10 @@ struct BadFile {
     std::string text;
     const char* said;  // part of the one error line
 };
+// Test names carry the case; the parameter prints as its name.
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InitDataBadFileTest : public InitDataTest, public ::testing::WithParamInterface<BadFile> {};
 
@@ -123,13 +128,12 @@ TEST_P(InitDataBadFileTest, OneLineNamingTheFileAndTheRecordIsAbsent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, InitDataBadFileTest,
-    ::testing::Values(BadFile{"CutShort", R"({"isAdmobEnabled": true, "interAdChance": )",
-                              "malformed JSON"},
-                      BadFile{"NotJsonAtAll", "interAdChance = 3", "malformed JSON"},
-                      BadFile{"NotAnObject", "[1, 2, 3]", "should be a JSON object"},
-                      // Half a record would read the interval as 0: an ad at every game over.
-                      BadFile{"WrongKind", R"({"isAdmobEnabled": true, "interAdChance": "3"})",
-                              "interAdChance"}),
+    ::testing::Values(
+        BadFile{"CutShort", R"({"isAdmobEnabled": true, "interAdChance": )", "malformed JSON"},
+        BadFile{"NotJsonAtAll", "interAdChance = 3", "malformed JSON"},
+        BadFile{"NotAnObject", "[1, 2, 3]", "should be a JSON object"},
+        // Half a record would read the interval as 0: an ad at every game over.
+        BadFile{"WrongKind", R"({"isAdmobEnabled": true, "interAdChance": "3"})", "interAdChance"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,10 @@ struct Unusable {
     std::string bytes;
     const char* said;
 };
+// Test names carry the case; the parameter prints as its name.
+void PrintTo(const Unusable& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecordFileUnusableTest : public RecordFileTest,
                                public ::testing::WithParamInterface<Unusable> {};

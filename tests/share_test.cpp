@@ -124,12 +124,11 @@ TEST(PicturesFolderTest, TakesAnAbsoluteXdgPicturesDirElseHomePictures) {
         const char* home;
         const char* expected;
     };
-    for (const Case& c : {Case{"/srv/pics", "/home/p", "/srv/pics"},
-                          Case{"relative/pics", "/home/p", "/home/p/Pictures"},
-                          Case{"", "/home/p", "/home/p/Pictures"},
-                          Case{nullptr, "/home/p", "/home/p/Pictures"},
-                          Case{nullptr, "not/absolute", ""},
-                          Case{nullptr, nullptr, ""}}) {
+    for (const Case& c :
+         {Case{"/srv/pics", "/home/p", "/srv/pics"},
+          Case{"relative/pics", "/home/p", "/home/p/Pictures"},
+          Case{"", "/home/p", "/home/p/Pictures"}, Case{nullptr, "/home/p", "/home/p/Pictures"},
+          Case{nullptr, "not/absolute", ""}, Case{nullptr, nullptr, ""}}) {
         ScopedEnv xdg("XDG_PICTURES_DIR", c.xdg);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(PicturesShare::PicturesFolderFromEnvironment(), fs::path(c.expected))

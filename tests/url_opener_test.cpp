@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ struct Link {
     std::string url;
     bool allowed;
 };
+// Test names carry the case; the parameter prints as its name.
+void PrintTo(const Link& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UrlSchemeTest : public UrlOpenerTest, public ::testing::WithParamInterface<Link> {};
 
@@ -77,26 +82,24 @@ TEST_P(UrlSchemeTest, OnlyWebAndStoreLinksReachTheSystem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, UrlSchemeTest,
-    ::testing::Values(
-        Link{"Http", "http://vantry.example/golf", true},
-        Link{"Https", "https://vantry.example/golf?a=1&b=2", true},
-        Link{"Market", "market://details?id=com.vantry.golf", true},
-        Link{"UpperCase", "HTTPS://VANTRY.EXAMPLE", true},
-        Link{"MixedCase", "MaRkEt://details?id=x", true},
-        Link{"Javascript", "javascript:alert(1)", false},
-        Link{"File", "file:///etc/passwd", false},
-        Link{"Data", "data:text/html,<script>x</script>", false},
-        Link{"Intent", "intent://scan/#Intent;scheme=zxing;end", false},
-        Link{"Empty", "", false},
-        Link{"SchemeWithoutColon", "http", false},
-        Link{"SchemeAlone", "https:", false},
-        Link{"NoScheme", "vantry.example/golf", false},
-        Link{"LeadingSpace", " https://vantry.example", false},
-        Link{"LookAlikeScheme", "https2://vantry.example", false},
-        Link{"Newline", "https://vantry.example/\nfile:///etc", false},
-        Link{"Tab", "https://vantry.example/\tx", false},
-        Link{"Nul", std::string("https://vantry.example/\0x", 24), false},
-        Link{"Delete", "https://vantry.example/\x7f", false}),
+    ::testing::Values(Link{"Http", "http://vantry.example/golf", true},
+                      Link{"Https", "https://vantry.example/golf?a=1&b=2", true},
+                      Link{"Market", "market://details?id=com.vantry.golf", true},
+                      Link{"UpperCase", "HTTPS://VANTRY.EXAMPLE", true},
+                      Link{"MixedCase", "MaRkEt://details?id=x", true},
+                      Link{"Javascript", "javascript:alert(1)", false},
+                      Link{"File", "file:///etc/passwd", false},
+                      Link{"Data", "data:text/html,<script>x</script>", false},
+                      Link{"Intent", "intent://scan/#Intent;scheme=zxing;end", false},
+                      Link{"Empty", "", false}, Link{"SchemeWithoutColon", "http", false},
+                      Link{"SchemeAlone", "https:", false},
+                      Link{"NoScheme", "vantry.example/golf", false},
+                      Link{"LeadingSpace", " https://vantry.example", false},
+                      Link{"LookAlikeScheme", "https2://vantry.example", false},
+                      Link{"Newline", "https://vantry.example/\nfile:///etc", false},
+                      Link{"Tab", "https://vantry.example/\tx", false},
+                      Link{"Nul", std::string("https://vantry.example/\0x", 24), false},
+                      Link{"Delete", "https://vantry.example/\x7f", false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UrlOpenerTest, AUrlTheSystemCannotOpenIsOneErrorLine) {

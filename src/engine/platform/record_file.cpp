@@ -164,9 +164,15 @@ class Writer final : public FieldVisitor {
     }
     void field(const char* key, bool& value) override { put(key, value); }
     void field(const char* key, std::string& value) override { put(key, value); }
-    void field(const char* key, Vec2&) override { fail(key, "is of a kind record files do not keep"); }
-    void field(const char* key, Vec3&) override { fail(key, "is of a kind record files do not keep"); }
-    void field(const char* key, Color&) override { fail(key, "is of a kind record files do not keep"); }
+    void field(const char* key, Vec2&) override {
+        fail(key, "is of a kind record files do not keep");
+    }
+    void field(const char* key, Vec3&) override {
+        fail(key, "is of a kind record files do not keep");
+    }
+    void field(const char* key, Color&) override {
+        fail(key, "is of a kind record files do not keep");
+    }
     void field(const char* key, Color32&) override {
         fail(key, "is of a kind record files do not keep");
     }

@@ -34,15 +34,14 @@ void AdsCtrl::AdmobShowinterstitial() {
 void AdsCtrl::RewardedVideo() {
     // A host that answers twice pays once.
     auto answered = std::make_shared<bool>(false);
-    HostAdBridge::Current()->ShowAd(
-        AdsType::AT_RewardVideo, HostAdBridge::kPlacementVideo,
-        [answered](CallBackStatus status) {
-            if (*answered)
-                return;
-            *answered = true;
-            if (status == CallBackStatus::CALL_SUCCESS)
-                OnRewVideoFinished.invoke();
-        });
+    HostAdBridge::Current()->ShowAd(AdsType::AT_RewardVideo, HostAdBridge::kPlacementVideo,
+                                    [answered](CallBackStatus status) {
+                                        if (*answered)
+                                            return;
+                                        *answered = true;
+                                        if (status == CallBackStatus::CALL_SUCCESS)
+                                            OnRewVideoFinished.invoke();
+                                    });
 }
 
 bool AdsCtrl::IsVidoraAdsReady() const {

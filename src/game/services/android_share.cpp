@@ -79,13 +79,13 @@ std::optional<std::string> AndroidShare::Share(const std::string& text,
     s.Require(package, "getPackageName");
 
     JavaValue fileClass = s.FindClass("java.io.File");
-    JavaValue file = s.New(fileClass, "(" + kString + ")V", {JavaValue::String(imagePath)},
-                           "new File");
+    JavaValue file =
+        s.New(fileClass, "(" + kString + ")V", {JavaValue::String(imagePath)}, "new File");
     JavaValue providerClass = s.FindClass("androidx.core.content.FileProvider");
-    JavaValue uri = s.CallStatic(
-        providerClass, "getUriForFile",
-        "(Landroid/content/Context;" + kString + "Ljava/io/File;)Landroid/net/Uri;",
-        {activity, JavaValue::String(package.text + kProviderSuffix), file});
+    JavaValue uri =
+        s.CallStatic(providerClass, "getUriForFile",
+                     "(Landroid/content/Context;" + kString + "Ljava/io/File;)Landroid/net/Uri;",
+                     {activity, JavaValue::String(package.text + kProviderSuffix), file});
     s.Require(uri, "getUriForFile");
 
     JavaValue extraStream = s.Static(intentClass, "EXTRA_STREAM", kString);

@@ -10,7 +10,12 @@ namespace Vantry {
 enum class AdsType { AT_Banner_Bottom = 2, AT_Interstitial = 3, AT_RewardVideo = 4 };
 
 // How an ad ended. Only CALL_SUCCESS pays a rewarded video; every other status means no reward.
-enum class CallBackStatus { CALL_FAILED = 0, CALL_SUCCESS = 1, CALL_SKIPPED = 2, CALL_NOT_READY = 3 };
+enum class CallBackStatus {
+    CALL_FAILED = 0,
+    CALL_SUCCESS = 1,
+    CALL_SKIPPED = 2,
+    CALL_NOT_READY = 3
+};
 
 // The host application's ad bridge: shows and closes banners, interstitials and rewarded
 // videos. Everything that shows an ad goes through Current(): the ad facade (AdsCtrl), the

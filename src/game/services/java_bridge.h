@@ -44,8 +44,7 @@ class JavaBridge {
                                                     const std::string& type) = 0;
     virtual std::optional<JavaValue> CallStatic(const JavaValue& javaClass,
                                                 const std::string& method,
-                                                const std::string& signature,
-                                                const Args& args) = 0;
+                                                const std::string& signature, const Args& args) = 0;
     virtual std::optional<JavaValue> Call(const JavaValue& object, const std::string& method,
                                           const std::string& signature, const Args& args) = 0;
 };

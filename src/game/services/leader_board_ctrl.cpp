@@ -21,8 +21,9 @@ std::shared_ptr<SocialService>& current() {
 std::shared_ptr<SocialService> makeLocalService() {
     std::filesystem::path file;
     if (engine::dataFolder().empty())
-        engine::Log::error("social: there is no data folder; scores and achievements are kept "
-                           "in memory for this run");
+        engine::Log::error(
+            "social: there is no data folder; scores and achievements are kept "
+            "in memory for this run");
     else
         file = engine::dataFolder() / LocalSocialService::kFileName;
     return std::make_shared<LocalSocialService>(

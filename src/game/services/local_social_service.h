@@ -32,10 +32,8 @@ class LocalSocialService final : public SocialService {
 
     void Authenticate(Answer answer) override;
     bool IsAuthenticated() const override { return signedIn_; }
-    void ReportScore(std::int64_t score, const std::string& leaderboardId,
-                     Answer answer) override;
-    void ReportProgress(const std::string& achievementId, double progress,
-                        Answer answer) override;
+    void ReportScore(std::int64_t score, const std::string& leaderboardId, Answer answer) override;
+    void ReportProgress(const std::string& achievementId, double progress, Answer answer) override;
     void ShowAchievementsUI() override;
 
     std::int64_t BestScore(const std::string& leaderboardId) const override;

@@ -79,7 +79,8 @@ Created createNew(const fs::path& path, std::string_view bytes, std::string& err
 PicturesShare::PicturesShare() : pictures_(PicturesFolderFromEnvironment()) {}
 
 fs::path PicturesShare::PicturesFolderFromEnvironment() {
-    if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg && fs::path(xdg).is_absolute())
+    if (const char* xdg = std::getenv("XDG_PICTURES_DIR");
+        xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg);
     if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
         return fs::path(home) / "Pictures";
@@ -87,11 +88,11 @@ fs::path PicturesShare::PicturesFolderFromEnvironment() {
 }
 
 std::optional<std::string> PicturesShare::Share(const std::string& text,
-                                                const std::string& imagePath,
-                                                const std::string&) {
+                                                const std::string& imagePath, const std::string&) {
     if (pictures_.empty()) {
-        engine::Log::error("Cannot share the screenshot: there is no pictures folder "
-                           "(neither XDG_PICTURES_DIR nor HOME is set)");
+        engine::Log::error(
+            "Cannot share the screenshot: there is no pictures folder "
+            "(neither XDG_PICTURES_DIR nor HOME is set)");
         return std::nullopt;
     }
     std::string image;

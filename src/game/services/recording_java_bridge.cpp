@@ -112,8 +112,7 @@ std::optional<JavaValue> RecordingJavaBridge::CallStatic(const JavaValue& javaCl
 
 std::optional<JavaValue> RecordingJavaBridge::Call(const JavaValue& object,
                                                    const std::string& method,
-                                                   const std::string& signature,
-                                                   const Args& args) {
+                                                   const std::string& signature, const Args& args) {
     std::optional<JavaValue> result =
         object.kind == JavaValue::Kind::Object ? Result(signature, method) : std::nullopt;
     Record("call " + Describe(object) + "." + method + signature + Describe(args), result);

@@ -40,7 +40,7 @@ class RecordingJavaBridge final : public JavaBridge {
 
     // Results a test may script.
     std::map<std::string, std::string> stringResults;  // method name -> returned text
-    std::map<std::string, JavaValue> staticFields;      // "class.FIELD" -> value
+    std::map<std::string, JavaValue> staticFields;     // "class.FIELD" -> value
     // Classes, methods or fields by name that fail as a Java exception would (nullopt).
     std::set<std::string> failing;
 

@@ -13,7 +13,9 @@ class ShareSettings {
       public:
         Settings() = default;
         Settings(std::string reach, std::string hashTag, std::string ask)
-            : reachLevel(std::move(reach)), hashTagGame(std::move(hashTag)), question(std::move(ask)) {}
+            : reachLevel(std::move(reach)),
+              hashTagGame(std::move(hashTag)),
+              question(std::move(ask)) {}
 
         // "<reachLevel> <level> <hashTagGame> <question>": single spaces, an empty part still
         // leaves its spaces.

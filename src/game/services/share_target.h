@@ -13,8 +13,7 @@ class ShareTarget {
 
     // Offers the picture at imagePath with the text. On success, where the picture went (for
     // the log); nullopt, after one error line, when it could not be offered.
-    virtual std::optional<std::string> Share(const std::string& text,
-                                             const std::string& imagePath,
+    virtual std::optional<std::string> Share(const std::string& text, const std::string& imagePath,
                                              const std::string& subject) = 0;
 };
 
