@@ -22,6 +22,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/platform/platform.h"
 #include "engine/render/display.h"
 #include "engine/render/render_device.h"
 #include "engine/render/screenshot.h"
@@ -163,6 +164,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     fs::create_directories(dataDir, ec);
     if (ec)
         Log::error("Cannot create the data folder " + dataDir.string() + ": " + ec.message());
+    setDataFolder(dataDir);
     PrefStore prefs((dataDir / "prefs.sqlite3").string());
     // Every output asked for that could not be written makes the run end with status 1.
     int status = applyPrefs(prefs, options) ? 0 : 1;
@@ -184,6 +186,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         SDL_Quit();
         return 1;
     }
+    // Only a window may start a browser or a store app; a headless run notes URLs instead.
+    setUrlMode(display->headless() ? UrlMode::Record : UrlMode::System);
     if (!display->headless())
         display->setIcon((*resourcesRoot / "Icons" / "AppIcon.png").string());
     // Headless runs and tests keep the silent backend, which records what would have played.
@@ -328,6 +332,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         game.reset();
     }
     display.reset();
+    setUrlMode(UrlMode::Record);
     SDL_Quit();
     return status;
 }

@@ -4,6 +4,8 @@
 #include "game/ball/ball_state_factory.h"
 #include "game/ball/punch_state_factory.h"
 #include "game/flow/async_processor.h"
+#include "game/services/leader_board_settings.h"
+#include "game/services/share_settings.h"
 
 namespace Vantry {
 
@@ -29,6 +31,13 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
                                                      k.resolve<WindSpeedGenerator::SceneSettings>(),
                                                      k.resolve<AsyncProcessor>());
      }).ticked();
+    // Bound for completeness; services take the records themselves, so these are never built.
+    c.bindSingle<LeaderBoardSettings>([](engine::Container& k) {
+        return std::make_shared<LeaderBoardSettings>(k.resolve<LeaderBoardSettings::Settings>());
+    });
+    c.bindSingle<ShareSettings>([](engine::Container& k) {
+        return std::make_shared<ShareSettings>(k.resolve<ShareSettings::Settings>());
+    });
     c.bindSingle<CameraRatioMaker>([](engine::Container& k) {
          return std::make_shared<CameraRatioMaker>(k.resolve<CameraRatioMaker::Settings>(),
                                                    k.resolve<CameraRatioMaker::SceneSettings>());

@@ -32,6 +32,8 @@ void VantrySettingsInstaller::InstallBindings(engine::Container& container) {
     container.bindInstance(camera);
     container.bindInstance(cameraRatio);
     container.bindInstance(windSpeed);
+    container.bindInstance(leaderBoard);
+    container.bindInstance(share);
 }
 
 }  // namespace Vantry

@@ -11,6 +11,8 @@
 #include "game/course/levels_manager.h"
 #include "game/flow/camera_ctrl.h"
 #include "game/flow/camera_ratio_maker.h"
+#include "game/services/leader_board_settings.h"
+#include "game/services/share_settings.h"
 
 namespace engine {
 class Container;
@@ -43,6 +45,8 @@ class VantrySettingsInstaller {
         v.field("camera", *camera);
         v.field("cameraRatio", *cameraRatio);
         v.field("windSpeed", *windSpeed);
+        v.field("leaderBoard", *leaderBoard);
+        v.field("share", *share);
     }
 
     std::shared_ptr<BallStatePunched::Settings> ballStatePunched =
@@ -60,6 +64,9 @@ class VantrySettingsInstaller {
         std::make_shared<CameraRatioMaker::Settings>();
     std::shared_ptr<WindSpeedGenerator::Settings> windSpeed =
         std::make_shared<WindSpeedGenerator::Settings>();
+    std::shared_ptr<LeaderBoardSettings::Settings> leaderBoard =
+        std::make_shared<LeaderBoardSettings::Settings>();
+    std::shared_ptr<ShareSettings::Settings> share = std::make_shared<ShareSettings::Settings>();
 };
 
 }  // namespace Vantry
