@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/app/detail/json_output.h"
 #include "engine/app/output_file.h"
 #include "engine/core/log.h"
 
