@@ -20,12 +20,14 @@ Animator::Animator(const Animator& other)
     : ComponentOf<Animator>(other),
       params_(other.params_),
       values_(other.values_),
+      defaults_(other.defaults_),
       clips_(other.clips_) {}
 
 void Animator::visitFields(FieldVisitor& v) {
     v.field("params", params_);
     v.field("clips", clips_);
     values_.resize(params_.size(), 0);
+    defaults_.resize(params_.size(), 0);
     resolved_ = false;
     uncheckedFields_ = true;
     // Re-pointing references after a copy visits here too: keep the clip unless it is gone.
@@ -50,10 +52,25 @@ void Animator::addParameter(std::string name, bool value) {
     if (index < 0) {
         params_.push_back(std::move(name));
         values_.push_back(value ? 1 : 0);
+        defaults_.push_back(value ? 1 : 0);
         resolved_ = false;
     } else {
         values_[static_cast<std::size_t>(index)] = value ? 1 : 0;
+        defaults_[static_cast<std::size_t>(index)] = value ? 1 : 0;
     }
+    choose();
+}
+
+void Animator::onDisable() {
+    rewind();
+}
+
+void Animator::rewind() {
+    std::copy(defaults_.begin(), defaults_.end(), values_.begin());
+    // Chosen afresh even when the defaults pick the clip that was playing.
+    current_ = -1;
+    time_ = 0.0;
+    frame_ = -1;
     choose();
 }
 
