@@ -320,8 +320,8 @@ TEST_F(AnimatorTest, HidingRewindsSoTheNextShowingPlaysTheWholeClip) {
         bool hideByDisabling;
     };
     const Row rows[] = {
-        {"before the first step", 0, false}, {"midway", 9, false},
-        {"at the last frame", kWholeClip, false}, {"long after the end", 200, false},
+        {"before the first step", 0, false},        {"midway", 9, false},
+        {"at the last frame", kWholeClip, false},   {"long after the end", 200, false},
         {"midway, the animator disabled", 9, true},
     };
     for (const Row& row : rows) {

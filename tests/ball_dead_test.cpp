@@ -117,8 +117,11 @@ TEST_F(BallDeadTest, ARestartAtAnyMomentLeavesTheNextLostBallAWholeAnimation) {
         int frames;
     };
     const Moment moments[] = {
-        {"the game over frame", 0}, {"the flag just set", 1},  {"midway", whole.toLastPic / 2},
-        {"the last picture", -1},   {"the hand-over to None", whole.toNone},
+        {"the game over frame", 0},
+        {"the flag just set", 1},
+        {"midway", whole.toLastPic / 2},
+        {"the last picture", -1},
+        {"the hand-over to None", whole.toNone},
         {"long after the end", whole.toNone + 30},
     };
     for (const Moment& m : moments) {

@@ -169,9 +169,8 @@ TEST_P(CourseScreenShapes, TheCourseCoversTheViewHoleAfterHoleAndOverNewRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, CourseScreenShapes,
                          testing::Values(Screen{640, 640}, Screen{960, 640}, Screen{1280, 720},
-                                         Screen{1920, 1080}, Screen{2400, 1080},
-                                         Screen{2560, 1080}, Screen{2880, 960},
-                                         Screen{3840, 1080}, Screen{5120, 1440},
+                                         Screen{1920, 1080}, Screen{2400, 1080}, Screen{2560, 1080},
+                                         Screen{2880, 960}, Screen{3840, 1080}, Screen{5120, 1440},
                                          Screen{2560, 640}, Screen{1080, 2160}),
                          screenName);
 

@@ -456,8 +456,8 @@ void LevelsManager::CoverViewLeft() {
     if (!cam)
         return;
     const float edge = CameraX() - ViewWidth() * 0.5f;
-    for (int i = 0; i < kMaxLeftStrips && lvlFirstActive->CanJoin() &&
-                    leftJoin(*lvlFirstActive).x > edge;
+    for (int i = 0;
+         i < kMaxLeftStrips && lvlFirstActive->CanJoin() && leftJoin(*lvlFirstActive).x > edge;
          ++i) {
         LevelPtr strip = FindLeftStrip(lvlFirstActive);
         if (!strip)
