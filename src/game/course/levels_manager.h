@@ -104,7 +104,8 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
     // A fresh coin value for every hole in use.
     void CoinsSetUp();
     // Makes the nearest hole to the right current; extends the chain when at most one hole
-    // remains ahead and switches off segments far behind the camera.
+    // remains ahead (and, for a wide view, until it reaches a view width past the new hole) and
+    // switches off segments far behind the camera.
     void LevelNext();
     // Re-arms a segment: coins back on (when asked) and the flag up.
     void RestartLevel(const LevelPtr& level, bool isReActiveCoin);
