@@ -326,6 +326,7 @@ TEST_F(AnimatorTest, HidingRewindsSoTheNextShowingPlaysTheWholeClip) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.moment);
+        std::vector<int> heard;  // outlives the scene, which switches the animator off at its end
         engine::Scene scene;
         auto obj = scene.createObject("Hurt");
         auto* anim = obj->addComponent<Animator>().get();
@@ -333,16 +334,17 @@ TEST_F(AnimatorTest, HidingRewindsSoTheNextShowingPlaysTheWholeClip) {
         anim->addParameter("visible", true);
         anim->addClip(clip("Idle", 1, 1.0f, true));
         anim->addClip(clip("Hurt", 4, 10.0f, false, {{"hurt", true}}));
-        std::vector<int> heard;
         anim->setOnFrameChanged([&](int frame) { heard.push_back(frame); });
 
         anim->setBool("hurt", true);
         anim->setBool("visible", false);
         step(*anim, row.stepsBeforeHiding);
+        heard.clear();
         if (row.hideByDisabling)
             anim->setEnabled(false);
         else
             obj->setActive(false);
+        EXPECT_TRUE(heard.empty()) << "nothing is shown while off";
         EXPECT_FALSE(anim->getBool("hurt")) << "back to its default";
         EXPECT_TRUE(anim->getBool("visible")) << "back to its default, which is true";
         EXPECT_EQ(anim->currentClipName(), "Idle");
@@ -351,6 +353,7 @@ TEST_F(AnimatorTest, HidingRewindsSoTheNextShowingPlaysTheWholeClip) {
 
         anim->setEnabled(true);
         obj->setActive(true);
+        EXPECT_EQ(heard, (std::vector<int>{0})) << "shown again on the default's first frame";
         anim->setBool("hurt", true);
         ASSERT_EQ(anim->currentClipName(), "Hurt");
         heard.clear();

@@ -61,17 +61,28 @@ void Animator::addParameter(std::string name, bool value) {
     choose();
 }
 
-void Animator::onDisable() {
-    rewind();
+void Animator::onEnable() {
+    if (!untold_)
+        return;
+    untold_ = false;
+    if (onFrameChanged_ && frame_ >= 0)
+        onFrameChanged_(frame_);
 }
 
-void Animator::rewind() {
+void Animator::onDisable() {
+    rewindQuietly();
+}
+
+void Animator::rewindQuietly() {
     std::copy(defaults_.begin(), defaults_.end(), values_.begin());
     // Chosen afresh even when the defaults pick the clip that was playing.
     current_ = -1;
     time_ = 0.0;
     frame_ = -1;
+    quiet_ = true;
     choose();
+    quiet_ = false;
+    untold_ = true;
 }
 
 void Animator::addClip(AnimationClip clip) {
@@ -167,8 +178,10 @@ void Animator::show(int frame, bool always) {
     if (frame == frame_ && !always)
         return;
     frame_ = frame;
-    if (onFrameChanged_ && frame >= 0)
+    if (onFrameChanged_ && frame >= 0 && !quiet_) {
+        untold_ = false;
         onFrameChanged_(frame);
+    }
 }
 
 void Animator::update(float dt) {

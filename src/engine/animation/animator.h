@@ -34,6 +34,7 @@ class Animator final : public ComponentOf<Animator> {
     void visitFields(FieldVisitor& v) override;
     void awake() override;
     void update(float dt) override;
+    void onEnable() override;
     void onDisable() override;
 
     // Building in code; both choose the clip again. Add the parameters before the clips whose
@@ -49,10 +50,6 @@ class Animator final : public ComponentOf<Animator> {
 
     // Called whenever the frame shown changes, including the first frame of a newly chosen clip.
     void setOnFrameChanged(FrameChanged listener) { onFrameChanged_ = std::move(listener); }
-
-    // Parameters back to their defaults and the clip they choose from its first frame (told to
-    // the listener). Switching the animator off does this.
-    void rewind();
 
     // nullptr (and "" / -1 below) while no clip is chosen.
     const AnimationClip* currentClip() const;
@@ -71,6 +68,10 @@ class Animator final : public ComponentOf<Animator> {
     // Reports conditions on unknown parameters and a rate that cannot advance.
     void check(const AnimationClip& clip) const;
     void choose();
+    // Parameters back to their defaults and the clip they choose from its first frame; the
+    // listener hears of it when the animator is switched on again (nothing is shown while it is
+    // off, and its object may be going).
+    void rewindQuietly();
     void show(int frame, bool always);
 
     std::vector<std::string> params_;
@@ -86,6 +87,8 @@ class Animator final : public ComponentOf<Animator> {
     double time_ = 0.0;  // seconds into the current clip; double so long loops keep their beat
     int frame_ = -1;
     FrameChanged onFrameChanged_;
+    bool quiet_ = false;   // frame changes are not told while set
+    bool untold_ = false;  // rewound while off: tell the frame when switched on
     mutable std::vector<std::string> reportedUnknown_;
 };
 
