@@ -311,6 +311,82 @@ TEST_F(AnimatorTest, CopyStartsAfreshWithTheSameClipsAndValuesButNoListener) {
     EXPECT_EQ(original->currentFrameIndex(), 1);
 }
 
+TEST_F(AnimatorTest, HidingRewindsSoTheNextShowingPlaysTheWholeClip) {
+    // Four frames at 10 fps stepped at 60 Hz: the last frame shows from the 18th step on.
+    constexpr int kWholeClip = 18;
+    struct Row {
+        const char* moment;
+        int stepsBeforeHiding;
+        bool hideByDisabling;
+    };
+    const Row rows[] = {
+        {"before the first step", 0, false},        {"midway", 9, false},
+        {"at the last frame", kWholeClip, false},   {"long after the end", 200, false},
+        {"midway, the animator disabled", 9, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.moment);
+        std::vector<int> heard;  // outlives the scene, which switches the animator off at its end
+        engine::Scene scene;
+        auto obj = scene.createObject("Hurt");
+        auto* anim = obj->addComponent<Animator>().get();
+        anim->addParameter("hurt");
+        anim->addParameter("visible", true);
+        anim->addClip(clip("Idle", 1, 1.0f, true));
+        anim->addClip(clip("Hurt", 4, 10.0f, false, {{"hurt", true}}));
+        anim->setOnFrameChanged([&](int frame) { heard.push_back(frame); });
+
+        anim->setBool("hurt", true);
+        anim->setBool("visible", false);
+        step(*anim, row.stepsBeforeHiding);
+        heard.clear();
+        if (row.hideByDisabling)
+            anim->setEnabled(false);
+        else
+            obj->setActive(false);
+        EXPECT_TRUE(heard.empty()) << "nothing is shown while off";
+        EXPECT_FALSE(anim->getBool("hurt")) << "back to its default";
+        EXPECT_TRUE(anim->getBool("visible")) << "back to its default, which is true";
+        EXPECT_EQ(anim->currentClipName(), "Idle");
+        EXPECT_EQ(anim->currentFrameIndex(), 0);
+        EXPECT_FLOAT_EQ(anim->normalizedTime(), 0.0f);
+
+        anim->setEnabled(true);
+        obj->setActive(true);
+        EXPECT_EQ(heard, (std::vector<int>{0})) << "shown again on the default's first frame";
+        anim->setBool("hurt", true);
+        ASSERT_EQ(anim->currentClipName(), "Hurt");
+        heard.clear();
+        int steps = 0;
+        while (!anim->isAtLastFrame() && steps < 100) {
+            anim->update(kFrameDt);
+            ++steps;
+        }
+        EXPECT_EQ(steps, kWholeClip);
+        EXPECT_EQ(heard, (std::vector<int>{1, 2, 3})) << "every picture of the clip shows";
+    }
+    EXPECT_EQ(Log::errorCount(), 0u);
+}
+
+TEST_F(AnimatorTest, ACopyRewindsToTheOriginalsDefaultsNotItsValues) {
+    engine::Scene scene;
+    auto hand = scene.createObject("Hand");
+    auto* original = hand->addComponent<Animator>().get();
+    buildHand(*original);
+    original->setBool("pressing", true);
+    original->setBool("visible", false);
+    auto copyObject = hand->clone("Hand2");
+    scene.add(copyObject);
+    auto* copy = copyObject->getComponent<Animator>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->currentClipName(), "Press");
+    copyObject->setActive(false);
+    EXPECT_FALSE(copy->getBool("pressing"));
+    EXPECT_TRUE(copy->getBool("visible"));
+    EXPECT_EQ(copy->currentClipName(), "Idle");
+    EXPECT_EQ(original->currentClipName(), "Press") << "the original plays on";
+}
+
 TEST_F(AnimatorTest, SteadyFramesAndSwitchesAllocateNothing) {
     Animator hand;
     buildHand(hand);

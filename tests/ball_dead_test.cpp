@@ -24,6 +24,25 @@ class BallDeadTest : public BallScene {
     }
     bool Hurting() const { return hurtAnim_->getBool(BallStateDead::_isHurt); }
     bool ShowsLastPic() const { return hurtRen_->sprite().texture == lastPic; }
+    bool InNone() const {
+        return std::dynamic_pointer_cast<Vantry::BallStateNone>(ball_->State()) != nullptr;
+    }
+    // Frames run until the last picture shows, then until the state has handed over to None.
+    struct Played {
+        int toLastPic = -1;
+        int toNone = -1;
+    };
+    Played PlayLostBall() {
+        Played played;
+        for (int frame = 1; frame <= 120 && !InNone(); ++frame) {
+            RunFrames(1);
+            if (played.toLastPic < 0 && ShowsLastPic())
+                played.toLastPic = frame;
+            if (InNone())
+                played.toNone = frame;
+        }
+        return played;
+    }
 
     std::shared_ptr<engine::Texture> lastPic;
 };
@@ -84,6 +103,53 @@ TEST_F(BallDeadTest, ARestartInTheSameFrameCancelsTheLostBallRoutines) {
     RunFrames(1);
     EXPECT_FALSE(Hurting()) << "the flag of a replaced state is never set";
     EXPECT_EQ(engine_->routines().count(), 0u);
+}
+
+TEST_F(BallDeadTest, ARestartAtAnyMomentLeavesTheNextLostBallAWholeAnimation) {
+    ball_->ChangeState(BallStates::Dead);
+    const Played whole = PlayLostBall();
+    ASSERT_GT(whole.toLastPic, 3) << "the three pictures take a few frames";
+    ASSERT_EQ(whole.toNone, whole.toLastPic + 1);
+
+    // Restart moments, in frames after the game over; -1: the frame the last picture shows.
+    struct Moment {
+        const char* name;
+        int frames;
+    };
+    const Moment moments[] = {
+        {"the game over frame", 0},
+        {"the flag just set", 1},
+        {"midway", whole.toLastPic / 2},
+        {"the last picture", -1},
+        {"the hand-over to None", whole.toNone},
+        {"long after the end", whole.toNone + 30},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        ball_->ChangeState(BallStates::Start);
+        RunFrames(2);
+        ball_->ChangeState(BallStates::Dead);
+        if (m.frames < 0) {
+            for (int i = 0; i < 120 && !ShowsLastPic(); ++i)
+                RunFrames(1);
+            ASSERT_TRUE(ShowsLastPic());
+            ASSERT_FALSE(InNone()) << "restarted before the state saw the last picture";
+        } else {
+            RunFrames(m.frames);
+        }
+        ball_->ChangeState(BallStates::Start);  // a restart
+        EXPECT_FALSE(hurt_->activeSelf());
+        EXPECT_FALSE(Hurting()) << "nothing left playing under the hidden object";
+        RunFrames(3);
+
+        ball_->ChangeState(BallStates::Dead);  // the next game over
+        EXPECT_FALSE(ShowsLastPic()) << "the animation starts from its first picture";
+        const Played next = PlayLostBall();
+        EXPECT_EQ(next.toLastPic, whole.toLastPic);
+        EXPECT_EQ(next.toNone, whole.toNone);
+        EXPECT_FALSE(Hurting());
+        EXPECT_FALSE(hurt_->activeSelf());
+    }
 }
 
 TEST_F(BallDeadTest, ALostBallOnTheTeeBeforeTheStrike) {

@@ -44,12 +44,37 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraRatioShapes,
                                            ShapeCase{1920, 1080, 5.484375f},  // TV box
                                            ShapeCase{2400, 1080, 4.3875f}));  // wide phone
 
+// With a minimum size, a screen wider than the one where the fitted size reaches it keeps the
+// minimum height and sees more course sideways; narrower and taller screens are fitted as before.
+class CameraRatioMinimum : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(CameraRatioMinimum, KeepsTheMinimumHeightOnWideScreens) {
+    const ShapeCase c = GetParam();
+    CameraRatioMaker::Settings s;
+    ASSERT_TRUE(engine::readRecordText(R"({"minCameraSize": 5.484375})", s, "test"));
+    EXPECT_FLOAT_EQ(s.MinCameraSize(), 5.484375f);
+    const float size =
+        CameraRatioMaker::FittedSize(s, static_cast<float>(c.width), static_cast<float>(c.height));
+    EXPECT_NEAR(size, c.expectedSize, 1e-4f);
+    const float width = 2.0f * size * static_cast<float>(c.width) / static_cast<float>(c.height);
+    EXPECT_GE(width, 19.5f - 1e-3f) << "never less course than the reference width";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CameraRatioMinimum,
+                         ::testing::Values(ShapeCase{960, 640, 6.5f}, ShapeCase{640, 640, 9.75f},
+                                           ShapeCase{1080, 2160, 19.5f},
+                                           ShapeCase{1920, 1080, 5.484375f},  // exactly the minimum
+                                           ShapeCase{2400, 1080, 5.484375f},
+                                           ShapeCase{3840, 1080, 5.484375f},
+                                           ShapeCase{2560, 640, 5.484375f}));
+
 TEST(CameraRatioSettings, ReadsAuthoredValuesAndKeepsDefaultsForMissingKeys) {
     CameraRatioMaker::Settings s;
     ASSERT_TRUE(engine::readRecordText(R"({"targetCameraSize": 7.0})", s, "test"));
     EXPECT_FLOAT_EQ(s.TargetCameraSize(), 7.0f);
     EXPECT_FLOAT_EQ(s.TargetWidth(), 960.0f);
     EXPECT_FLOAT_EQ(s.TargetHeight(), 640.0f);
+    EXPECT_FLOAT_EQ(s.MinCameraSize(), 0.0f) << "no minimum unless one is authored";
 }
 
 class CameraRatioScene : public GameFixture {

@@ -544,6 +544,145 @@ TEST_F(LevelsManagerTest, MissingTutorialTemplateIsReported) {
     EXPECT_EQ(manager_->CurrentLevel()->Name(), "HoleA");
 }
 
+TEST_F(LevelsManagerTest, PoolsHoldTheAskedNumberOfCopiesOfEachTemplate) {
+    writeStandardCourse();
+    struct Case {
+        int copies;
+        std::size_t perTemplate;
+        std::size_t errorLines;
+    };
+    for (Case c : {Case{1, 1, 0}, Case{2, 2, 0}, Case{3, 3, 0}, Case{0, 1, 2}}) {
+        SCOPED_TRACE(c.copies);
+        engine_.reset();
+        manager_.reset();
+        Log::clear();
+        start(R"({"tutorialLevel": "Levels/Tutorial", "distInactive": 40, "copies": )" +
+              std::to_string(c.copies) + "}");
+        EXPECT_EQ(manager_->PlayLevels().size(), 5u * c.perTemplate);
+        EXPECT_EQ(manager_->BtwLevels().size(), 9u * c.perTemplate);
+        std::map<std::string, std::size_t> named;
+        std::vector<const SceneObject*> roots;
+        for (const auto* pool : {&manager_->PlayLevels(), &manager_->BtwLevels()})
+            for (const auto& l : *pool) {
+                ++named[l->Name()];
+                roots.push_back(&l->LevelTrans()->object());
+            }
+        for (const auto& [name, count] : named)
+            EXPECT_EQ(count, c.perTemplate) << name;
+        std::sort(roots.begin(), roots.end());
+        EXPECT_EQ(std::unique(roots.begin(), roots.end()), roots.end()) << "each a copy of its own";
+        // The first copy is the one that opens a run.
+        ASSERT_NE(manager_->TutorialCopy(), nullptr);
+        const auto& holes = manager_->PlayLevels();
+        EXPECT_EQ(manager_->TutorialCopy(),
+                  *std::find_if(holes.begin(), holes.end(),
+                                [](const LevelPtr& l) { return l->Name() == "Tutorial"; }));
+        EXPECT_EQ(manager_->CurrentLevel(), manager_->TutorialCopy());
+        EXPECT_EQ(Log::errors().size(), c.errorLines);
+        if (c.errorLines > 0) {
+            EXPECT_EQ(Log::errors().front(),
+                      "LevelsManager: copies 0 is below 1; each template is copied once");
+        }
+    }
+}
+
+TEST_F(LevelsManagerTest, AWideViewIsLaidOneViewWidthPastTheCurrentHole) {
+    writeStandardCourse();
+    makeEngine();
+    // 39 units wide: more than the 26 that the narrowest hole, strip, hole and strip span.
+    camera_->setOrthographicSize(13.0f);
+    start(R"({"tutorialLevel": "Levels/Tutorial", "distInactive": 40, "copies": 2})");
+    const float width = camera_->visibleWidth();
+    ASSERT_FLOAT_EQ(width, 39.0f);
+    auto reach = [&] { return rightJoin(*active().back()).x; };
+    EXPECT_GE(reach(), manager_->CurrentLevel()->GetPos().x + width);
+    EXPECT_EQ(manager_->LastActive(), active().back());
+    for (int hole = 0; hole < 30; ++hole) {
+        completeHole();
+        SCOPED_TRACE(hole);
+        const auto segs = active();
+        EXPECT_GE(reach(), manager_->CurrentLevel()->GetPos().x + width);
+        EXPECT_GE(holesRightOf(segs, *manager_->CurrentLevel()), 1);
+        expectJoined(segs);
+    }
+    EXPECT_TRUE(Log::errors().empty()) << Log::errors().front();
+}
+
+TEST_F(LevelsManagerTest, TheCameraHasStripsLaidLeftToItsViewEdge) {
+    writeStandardCourse();
+    struct Case {
+        float cameraSize;
+        std::size_t leftStrips;  // beyond the one left of the first hole
+    };
+    for (Case c : {Case{6.5f, 0}, Case{13.0f, 2}}) {
+        SCOPED_TRACE(c.cameraSize);
+        engine_.reset();
+        manager_.reset();
+        makeEngine();
+        camera_->setOrthographicSize(c.cameraSize);
+        start(R"({"tutorialLevel": "Levels/Tutorial", "distInactive": 40, "copies": 2})");
+        const LevelPtr first = manager_->CurrentLevel();
+        const LevelPtr spare = manager_->FirstActive();
+        ASSERT_NE(spare, first);
+        EXPECT_EQ(rightJoin(*spare).x, leftJoin(*first).x);
+        const std::size_t before = active().size();
+        camera_->transform().setPosition({manager_->CurrentCheckPoint().x + 6.0f, 0, -10});
+        manager_->CoverViewLeft();
+        const auto segs = active();
+        // Every strip is 5 or 6 wide: the view's left edge, 12.5 left of the hole at size 13,
+        // takes two more.
+        EXPECT_EQ(segs.size(), before + c.leftStrips);
+        EXPECT_EQ(segs.front(), manager_->FirstActive());
+        EXPECT_LE(leftJoin(*segs.front()).x, camera_->leftX());
+        expectJoined(segs);
+        for (std::size_t i = 0; i < c.leftStrips; ++i) {
+            EXPECT_EQ(segs[i]->Type(), Level::LevelTypes::BetweenLevels);
+            EXPECT_LT(segs[i]->TopY(), c.cameraSize);
+            EXPECT_GT(leftJoin(*segs[i]).y, -c.cameraSize + 0.5f);
+        }
+        manager_->CoverViewLeft();
+        EXPECT_EQ(active().size(), segs.size()) << "covered already";
+        EXPECT_TRUE(Log::errors().empty()) << Log::errors().front();
+    }
+}
+
+TEST_F(LevelsManagerTest, ALeftEndSwitchedOffAndDrawnAgainIsNotBuiltOn) {
+    writeStandardCourse();
+    start(R"({"tutorialLevel": "Levels/Tutorial", "distInactive": 15, "copies": 2})");
+    const LevelPtr spare = manager_->FirstActive();
+    ASSERT_TRUE(spare);
+    for (int hole = 0; hole < 40 && manager_->FirstActive(); ++hole)
+        completeHole();
+    EXPECT_EQ(manager_->FirstActive(), nullptr) << "the left end went off behind the camera";
+    // A view wide enough to see far past the first hole finds nothing to extend on the left.
+    camera_->setOrthographicSize(40.0f);
+    const auto before = active();
+    manager_->CoverViewLeft();
+    EXPECT_EQ(active(), before);
+}
+
+TEST_F(LevelsManagerTest, NoStripFitsLeftOfTheFirstHoleSoTheSearchGivesUpAndLogs) {
+    // Every strip climbs 1.5 to the right: laid left of the tutorial, whose left end is 1 above
+    // the view's bottom edge, it would end under the view.
+    write({"Tutorial", true, 10, 1});
+    write({"HoleA", true, 10, -1});
+    write({"HoleB", true, 10, -1});
+    for (const char* name : {"ClimbA", "ClimbB", "ClimbC", "ClimbD", "ClimbE", "ClimbF"})
+        write({name, false, 5, 1.5f});
+    makeEngine();
+    camera_->setOrthographicSize(13.0f);
+    start(R"({"tutorialLevel": "Levels/Tutorial", "distInactive": 40, "copies": 3})", 13.0f);
+    ASSERT_TRUE(Log::errors().empty()) << Log::errors().front() << " of " << Log::errors().size();
+    camera_->transform().setPosition({manager_->CurrentCheckPoint().x + 6.0f, 0, -10});
+    manager_->CoverViewLeft();
+    // Each strip still laid is the last one tried; the view stays covered while strips are free.
+    EXPECT_GE(Log::errors().size(), 1u);
+    for (const auto& line : Log::errors())
+        EXPECT_EQ(line.rfind("Recycle more than 60 times in FindLeftLvl: ", 0), 0u) << line;
+    EXPECT_LE(leftJoin(*active().front()).x, camera_->leftX());
+    expectJoined(active());
+}
+
 // The shipped course, with the tuning the game uses (pointToDown at y -0.5).
 class ShippedCourse : public GameFixture {};
 

@@ -295,4 +295,32 @@ TEST_F(VantryGameTest, TheLostBallAnimationHandsOverToNone) {
     EXPECT_NE(dynamic_cast<BallStateNone*>(ball->State().get()), nullptr);
 }
 
+TEST_F(VantryGameTest, ARestartDuringTheLostBallAnimationLeavesTheNextOneWhole) {
+    auto ball = get<Ball>();
+    auto inNone = [&] { return dynamic_cast<BallStateNone*>(ball->State().get()) != nullptr; };
+    auto framesToNone = [&] {
+        int frames = 0;
+        while (!inNone() && frames < 240) {
+            runFrames(1);
+            ++frames;
+        }
+        return frames;
+    };
+    ball->ChangeState(BallStates::Start);
+    runFrames(2);
+    ball->ChangeState(BallStates::Dead);
+    const int whole = framesToNone();
+    ASSERT_TRUE(inNone());
+    ASSERT_GT(whole, 10) << "six pictures at 14 a second";
+
+    ball->ChangeState(BallStates::Start);
+    runFrames(2);
+    ball->ChangeState(BallStates::Dead);
+    runFrames(whole / 2);
+    ball->ChangeState(BallStates::Start);  // a restart midway
+    runFrames(2);
+    ball->ChangeState(BallStates::Dead);
+    EXPECT_EQ(framesToNone(), whole);
+}
+
 }  // namespace

@@ -20,12 +20,14 @@ Animator::Animator(const Animator& other)
     : ComponentOf<Animator>(other),
       params_(other.params_),
       values_(other.values_),
+      defaults_(other.defaults_),
       clips_(other.clips_) {}
 
 void Animator::visitFields(FieldVisitor& v) {
     v.field("params", params_);
     v.field("clips", clips_);
     values_.resize(params_.size(), 0);
+    defaults_.resize(params_.size(), 0);
     resolved_ = false;
     uncheckedFields_ = true;
     // Re-pointing references after a copy visits here too: keep the clip unless it is gone.
@@ -50,11 +52,37 @@ void Animator::addParameter(std::string name, bool value) {
     if (index < 0) {
         params_.push_back(std::move(name));
         values_.push_back(value ? 1 : 0);
+        defaults_.push_back(value ? 1 : 0);
         resolved_ = false;
     } else {
         values_[static_cast<std::size_t>(index)] = value ? 1 : 0;
+        defaults_[static_cast<std::size_t>(index)] = value ? 1 : 0;
     }
     choose();
+}
+
+void Animator::onEnable() {
+    if (!untold_)
+        return;
+    untold_ = false;
+    if (onFrameChanged_ && frame_ >= 0)
+        onFrameChanged_(frame_);
+}
+
+void Animator::onDisable() {
+    rewindQuietly();
+}
+
+void Animator::rewindQuietly() {
+    std::copy(defaults_.begin(), defaults_.end(), values_.begin());
+    // Chosen afresh even when the defaults pick the clip that was playing.
+    current_ = -1;
+    time_ = 0.0;
+    frame_ = -1;
+    quiet_ = true;
+    choose();
+    quiet_ = false;
+    untold_ = true;
 }
 
 void Animator::addClip(AnimationClip clip) {
@@ -150,8 +178,10 @@ void Animator::show(int frame, bool always) {
     if (frame == frame_ && !always)
         return;
     frame_ = frame;
-    if (onFrameChanged_ && frame >= 0)
+    if (onFrameChanged_ && frame >= 0 && !quiet_) {
+        untold_ = false;
         onFrameChanged_(frame);
+    }
 }
 
 void Animator::update(float dt) {

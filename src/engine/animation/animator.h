@@ -16,6 +16,10 @@ namespace engine {
 // starts from its first frame. What a frame looks like is up to whoever listens to
 // onFrameChanged (a sprite renderer, say).
 //
+// Switching it off (its object hidden, or the animator disabled) rewinds it: the parameters go
+// back to their defaults and the clip they choose starts again from its first frame, so an
+// animation shown again always plays whole, whatever moment it was hidden at.
+//
 // Prefab fields: "params": [names], "clips": [{"name", "frames": [names], "fps", "loop",
 // "conditions": [{"param", "value"}]}].
 class Animator final : public ComponentOf<Animator> {
@@ -30,9 +34,12 @@ class Animator final : public ComponentOf<Animator> {
     void visitFields(FieldVisitor& v) override;
     void awake() override;
     void update(float dt) override;
+    void onEnable() override;
+    void onDisable() override;
 
     // Building in code; both choose the clip again. Add the parameters before the clips whose
     // conditions name them: a clip is checked when added (prefab clips when the animator wakes).
+    // The value given is the parameter's default as well (prefab parameters default to false).
     void addParameter(std::string name, bool value = false);
     void addClip(AnimationClip clip);
     const std::vector<AnimationClip>& clips() const { return clips_; }
@@ -61,10 +68,15 @@ class Animator final : public ComponentOf<Animator> {
     // Reports conditions on unknown parameters and a rate that cannot advance.
     void check(const AnimationClip& clip) const;
     void choose();
+    // Parameters back to their defaults and the clip they choose from its first frame; the
+    // listener hears of it when the animator is switched on again (nothing is shown while it is
+    // off, and its object may be going).
+    void rewindQuietly();
     void show(int frame, bool always);
 
     std::vector<std::string> params_;
-    std::vector<unsigned char> values_;  // one per parameter
+    std::vector<unsigned char> values_;    // one per parameter
+    std::vector<unsigned char> defaults_;  // one per parameter
     std::vector<AnimationClip> clips_;
     // The parameter index of each condition, clip after clip; -1 for unknown names.
     std::vector<int> conditionParams_;
@@ -75,6 +87,8 @@ class Animator final : public ComponentOf<Animator> {
     double time_ = 0.0;  // seconds into the current clip; double so long loops keep their beat
     int frame_ = -1;
     FrameChanged onFrameChanged_;
+    bool quiet_ = false;   // frame changes are not told while set
+    bool untold_ = false;  // rewound while off: tell the frame when switched on
     mutable std::vector<std::string> reportedUnknown_;
 };
 

@@ -48,6 +48,8 @@ void BallStateDead::Update() {
 }
 
 void BallStateDead::Stop() {
+    // Hiding rewinds the animator ("IsHurt" back to false, the first picture), so the next lost
+    // ball plays the whole animation even when this one was cut short by a restart.
     SetHurtActive(false);
 }
 

@@ -1,5 +1,8 @@
 #include "game/course/levels_manager.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
@@ -19,6 +22,13 @@ constexpr int kMaxNonActiveRedraws = 51;
 constexpr int kDrawsBeforeStrip = 31;
 constexpr int kMaxProperDraws = 61;
 constexpr int kMaxLevelNextRetries = 3;
+// Each batch adds two holes, so a handful covers even the widest view; the bound only keeps a
+// course that cannot go on (a failed search returns a segment already in use) from looping.
+constexpr int kMaxChainBatches = 8;
+constexpr int kMaxLeftStrips = 12;
+constexpr int kMaxLeftDraws = 61;
+// A strip left of the first hole keeps its left end this far above the view's bottom edge.
+constexpr float kLeftGroundAboveBottom = 0.5f;
 
 engine::Engine* runningEngine() {
     engine::Engine* engine = engine::Engine::current();
@@ -29,6 +39,14 @@ engine::Engine* runningEngine() {
 
 const LevelsManager::LevelPtr& randomMember(const std::vector<LevelsManager::LevelPtr>& pool) {
     return pool[static_cast<std::size_t>(Tools::RandomInt(0, static_cast<int>(pool.size())))];
+}
+
+engine::Vec3 leftJoin(const Level& lvl) {
+    return lvl.FieldL()->transformPoint(lvl.MeshLVertices()[1]);
+}
+
+engine::Vec3 rightJoin(const Level& lvl) {
+    return lvl.FieldR()->transformPoint(lvl.MeshRVertices()[0]);
 }
 
 }  // namespace
@@ -104,7 +122,7 @@ void LevelsManager::InitializeNormal() {
     const float flagDepth = BallDepth() + kFlagDepthOverBall;
     for (const LevelPtr& level : playLvls) {
         RestartLevel(level, true);
-        if (!tutorialName.empty() && level->Name() == tutorialName)
+        if (!lvlTutorial && !tutorialName.empty() && level->Name() == tutorialName)
             lvlTutorial = level;
         if (engine::BoxCollider* flag = level->Flag()) {
             engine::Transform& flagTrans = flag->transform();
@@ -114,6 +132,7 @@ void LevelsManager::InitializeNormal() {
     }
     LevelsSpawn(resources.loadAll<engine::Prefab>("BtwLevels"), btwLvls,
                 makeHolder("BtwLvlsHolder"), Level::LevelTypes::BetweenLevels);
+    shortestTwoPairs = 2.0f * (NarrowestWidth(playLvls) + NarrowestWidth(btwLvls));
     if (playLvls.empty())
         engine::Log::error("No play levels under 'Levels'");
     if (btwLvls.empty())
@@ -131,16 +150,23 @@ engine::SceneObject& LevelsManager::makeHolder(const char* name) const {
 std::vector<LevelsManager::LevelPtr>& LevelsManager::LevelsSpawn(
     const std::vector<std::shared_ptr<engine::Prefab>>& templates, std::vector<LevelPtr>& list,
     engine::SceneObject& parent, Level::LevelTypes type) {
+    const int copies = settings->Copies();
+    if (copies < 1)
+        engine::Log::error("LevelsManager: copies " + std::to_string(copies) +
+                           " is below 1; each template is copied once");
+    list.reserve(list.size() + templates.size() * static_cast<std::size_t>(std::max(copies, 1)));
     for (const auto& tmpl : templates) {
-        LevelPtr level = LevelSpawn(*tmpl, parent, type);
-        if (!level)
-            continue;
-        // A segment without its joining points cannot be chained: it stays out of the pool.
-        if (!level->CanJoin()) {
-            engine::Log::error("Level " + level->Name() + " has no joining points; not used");
-            continue;
+        for (int copy = 0; copy < std::max(copies, 1); ++copy) {
+            LevelPtr level = LevelSpawn(*tmpl, parent, type);
+            if (!level)
+                break;
+            // A segment without its joining points cannot be chained: it stays out of the pool.
+            if (!level->CanJoin()) {
+                engine::Log::error("Level " + level->Name() + " has no joining points; not used");
+                break;
+            }
+            list.push_back(std::move(level));
         }
-        list.push_back(std::move(level));
     }
     return list;
 }
@@ -338,9 +364,13 @@ void LevelsManager::LevelNext() {
     }
     for (const LevelPtr& level : btwLvls)
         CheckLevelActual(*level);
+    // Once off, it may be drawn again anywhere in the chain: no longer the run's left end.
+    if (lvlFirstActive && !lvlFirstActive->IsActive())
+        lvlFirstActive.reset();
     if (ahead <= 1)
         NewLvls(false);
     if (nearest) {
+        ExtendChainPast(*nearest);
         RestartLevel(nearest, true);
         currLvl = nearest;
         recursSaver = 0;
@@ -394,6 +424,8 @@ void LevelsManager::RestartNewGame() {
         return;
     }
     currLvl = chain.front();
+    ExtendChainPast(*currLvl);
+    lvlFirstActive = currLvl;
     LevelPtr left = FindNonActive(Level::LevelTypes::BetweenLevels);
     if (!left)
         return;
@@ -401,6 +433,59 @@ void LevelsManager::RestartNewGame() {
     left->SetPos3D({currLvl->GetPos().x - kLeftStripOffsetX, pos.y, pos.z});
     Match(*currLvl, *left);
     left->SetActive(true);
+    lvlFirstActive = left;
+}
+
+void LevelsManager::ExtendChainPast(const Level& from) {
+    // Any view at most this wide already ends inside the hole, strip, hole and strip ahead.
+    if (ViewWidth() <= shortestTwoPairs)
+        return;
+    const float reach = from.GetPos().x + ViewWidth();
+    for (int batch = 0; batch < kMaxChainBatches; ++batch) {
+        if (!lvlLastActive || !lvlLastActive->CanJoin() || rightJoin(*lvlLastActive).x >= reach)
+            return;
+        if (NewLvls(false).empty())
+            return;
+    }
+}
+
+void LevelsManager::CoverViewLeft() {
+    if (scSettings->IsLevelTest() || !lvlFirstActive || !lvlFirstActive->IsActive())
+        return;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam)
+        return;
+    const float edge = CameraX() - ViewWidth() * 0.5f;
+    for (int i = 0;
+         i < kMaxLeftStrips && lvlFirstActive->CanJoin() && leftJoin(*lvlFirstActive).x > edge;
+         ++i) {
+        LevelPtr strip = FindLeftStrip(lvlFirstActive);
+        if (!strip)
+            return;
+        strip->SetActive(true);
+        lvlFirstActive = strip;
+    }
+}
+
+LevelsManager::LevelPtr LevelsManager::FindLeftStrip(const LevelPtr& lvlAftr) {
+    if (btwLvls.empty())
+        return nullptr;
+    const float bottom = RBCamPos().y + kLeftGroundAboveBottom;
+    const float top = RTCamPos().y;
+    LevelPtr placed;  // the last free strip tried, joined where it would go
+    for (int n = 0; n < kMaxLeftDraws; ++n) {
+        const LevelPtr& candidate = randomMember(btwLvls);
+        if (candidate->IsActive())
+            continue;
+        engine::Vec3 pos = candidate->GetPos();
+        candidate->SetPos3D({lvlAftr->GetPos().x - kLeftStripOffsetX, pos.y, pos.z});
+        Match(*lvlAftr, *candidate);
+        placed = candidate;
+        if (candidate->TopY() < top && leftJoin(*candidate).y > bottom)
+            return candidate;
+    }
+    engine::Log::error("Recycle more than 60 times in FindLeftLvl: " + lvlAftr->Name());
+    return placed;
 }
 
 void LevelsManager::CoinsSetUp() {
@@ -433,6 +518,21 @@ engine::Vec3 LevelsManager::RBCamPos() const {
 engine::Vec3 LevelsManager::RTCamPos() const {
     engine::Camera* cam = engine::Camera::main();
     return cam ? cam->viewportToWorld({1.0f, 1.0f, cam->nearClip()}) : engine::Vec3{};
+}
+
+float LevelsManager::NarrowestWidth(const std::vector<LevelPtr>& pool) {
+    float narrowest = 0.0f;
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        const float width = rightJoin(*pool[i]).x - leftJoin(*pool[i]).x;
+        if (i == 0 || width < narrowest)
+            narrowest = width;
+    }
+    return narrowest;
+}
+
+float LevelsManager::ViewWidth() const {
+    engine::Camera* cam = engine::Camera::main();
+    return cam ? cam->visibleWidth() : 0.0f;
 }
 
 float LevelsManager::CameraX() const {

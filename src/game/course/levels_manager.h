@@ -21,6 +21,11 @@ class Ball;
 // first hole, hole and strip in turn, each segment joined edge to edge to the one before it and
 // kept only where it fits the camera's vertical view. Segments are switched off when left far
 // behind and drawn again later; nothing is created or destroyed while playing.
+//
+// A wide view holds more segments at once: the chain is laid at least one view width past the
+// current hole, the camera asks for strips to the left of a new run's first hole until its view
+// is covered, and the pools can hold several copies of each template so that the kind of
+// segment a height calls for is still free while another copy of it is in use.
 class LevelsManager final : public engine::Initializable, public engine::Tickable {
   public:
     class SceneObjSettings {
@@ -58,18 +63,22 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
         std::string TutorialLevelName() const;
         bool UseTutLvlInGame() const { return useInGame; }
         float DistInactive() const { return distInactive; }
+        // Copies of each template in the pools (at least 1).
+        int Copies() const { return copies; }
 
         template <class V>
         void visitFields(V& v) {
             v.field("tutorialLevel", tutorialLevel);
             v.field("useInGame", useInGame);
             v.field("distInactive", distInactive);
+            v.field("copies", copies);
         }
 
       private:
         engine::ResourceRef<engine::Prefab> tutorialLevel;
         bool useInGame = false;
         float distInactive = 0.0f;
+        int copies = 1;
     };
 
     using LevelPtr = std::shared_ptr<Level>;
@@ -95,17 +104,24 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
     // A fresh coin value for every hole in use.
     void CoinsSetUp();
     // Makes the nearest hole to the right current; extends the chain when at most one hole
-    // remains ahead and switches off segments far behind the camera.
+    // remains ahead (and, for a wide view, until it reaches a view width past the new hole) and
+    // switches off segments far behind the camera.
     void LevelNext();
     // Re-arms a segment: coins back on (when asked) and the flag up.
     void RestartLevel(const LevelPtr& level, bool isReActiveCoin);
     // Clears the course and lays a fresh chain for a new run.
     void RestartNewGame();
+    // Lays strips to the left of the run's left-most segment until the camera's view, where it
+    // stands now, is covered to its left edge. The camera calls it once it frames a new run.
+    void CoverViewLeft();
 
     // The pools, in load order, and the last segment of the chain.
     const std::vector<LevelPtr>& PlayLevels() const { return playLvls; }
     const std::vector<LevelPtr>& BtwLevels() const { return btwLvls; }
     const LevelPtr& LastActive() const { return lvlLastActive; }
+    // The left-most segment laid for this run (the strip left of the first hole, or one further
+    // left that CoverViewLeft added).
+    const LevelPtr& FirstActive() const { return lvlFirstActive; }
     const LevelPtr& TutorialCopy() const { return lvlTutorial; }
 
     // The copy of a template is named by the last part of its resource name.
@@ -124,6 +140,12 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
     LevelPtr LevelSpawn(const engine::SceneObject& tmpl, engine::SceneObject& parent,
                         Level::LevelTypes type) const;
     LevelPtr FindNonActive(Level::LevelTypes type) const;
+    // A free strip joined to the left of `lvlAftr` whose top and left end stay inside the view.
+    LevelPtr FindLeftStrip(const LevelPtr& lvlAftr);
+    // Appends hole-and-strip batches until the chain reaches one view width past `from`'s root:
+    // wherever the camera frames a hole, its view then ends inside the chain. Nothing to do for
+    // a view no wider than the shortest hole, strip, hole and strip.
+    void ExtendChainPast(const Level& from);
     void SetCoinsValue(Level& lvl, int coinValue) const;
 
     void InitializeTest();
@@ -139,11 +161,15 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
     engine::Vec3 RBCamPos() const;
     engine::Vec3 RTCamPos() const;
     float CameraX() const;
+    float ViewWidth() const;
+    // The shortest distance from one joining point to the other among the pool's segments.
+    static float NarrowestWidth(const std::vector<LevelPtr>& pool);
 
     std::vector<LevelPtr> btwLvls;
     std::vector<LevelPtr> playLvls;
     LevelPtr currLvl;
     LevelPtr lvlLastActive;
+    LevelPtr lvlFirstActive;
     std::shared_ptr<Settings> settings;
     std::shared_ptr<SceneObjSettings> scSettings;
     LevelPtr lvlTutorial;
@@ -151,6 +177,9 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
     int CoinMin_ = 0;
     int CoinMax_ = 0;
     int recursSaver = 0;
+    // The least the chain reaches past the current hole's root: two of the narrowest hole and
+    // strip.
+    float shortestTwoPairs = 0.0f;
 };
 
 }  // namespace Vantry

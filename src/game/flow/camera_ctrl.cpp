@@ -53,6 +53,8 @@ void CameraCtrl::SetToCurrentLevel() {
     engine::Vec3 p = c->transform().position();
     p.x = x;
     c->transform().setPosition(p);
+    // A view wider than the reference one sees past the strip left of a new run's first hole.
+    levels->CoverViewLeft();
 }
 
 void CameraCtrl::MoveToCurrentLevel() {

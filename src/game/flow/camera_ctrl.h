@@ -62,7 +62,8 @@ class CameraCtrl final : public engine::Initializable, public engine::Tickable {
 
     // Glides to the current hole's tee (plus the offset) and fires OnNewSpot on arrival.
     void MoveToCurrentLevel();
-    // Jumps to the current hole's tee at once; fires nothing.
+    // Jumps to the current hole's tee at once and has the course laid to the view's left edge;
+    // fires nothing.
     void SetToCurrentLevel();
 
     bool IsGliding() const { return canCheck; }

@@ -1,5 +1,6 @@
 #include "game/flow/camera_ratio_maker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -19,9 +20,9 @@ float CameraRatioMaker::FittedSize(const Settings& settings, float screenWidth,
                                    float screenHeight) {
     const float r = screenHeight / screenWidth;
     const float t = settings.TargetHeight() / settings.TargetWidth();
-    if (engine::approximately(r, t))
-        return settings.TargetCameraSize();
-    return r * settings.TargetCameraSize() / t;
+    const float fitted = engine::approximately(r, t) ? settings.TargetCameraSize()
+                                                     : r * settings.TargetCameraSize() / t;
+    return std::max(fitted, settings.MinCameraSize());
 }
 
 void CameraRatioMaker::Initialize() {

@@ -12,6 +12,8 @@ namespace Vantry {
 // Fits the main camera to the screen once at scene start so that the visible width of the world
 // is the same on every screen shape (taller screens see more sky and ground, never less course),
 // then parks the two side-bound triggers just outside the left and right edges of the view.
+// A screen so wide that the view would be lower than `minCameraSize` allows keeps that height
+// and sees more course sideways instead: the course segments and the shots need the height.
 class CameraRatioMaker final : public engine::Initializable {
   public:
     class Settings {
@@ -19,18 +21,22 @@ class CameraRatioMaker final : public engine::Initializable {
         float TargetWidth() const { return targetWidth; }
         float TargetHeight() const { return targetHeight; }
         float TargetCameraSize() const { return targetCameraSize; }
+        // The smallest orthographic size; 0: none.
+        float MinCameraSize() const { return minCameraSize; }
 
         template <class V>
         void visitFields(V& v) {
             v.field("targetWidth", targetWidth);
             v.field("targetHeight", targetHeight);
             v.field("targetCameraSize", targetCameraSize);
+            v.field("minCameraSize", minCameraSize);
         }
 
       private:
         float targetWidth = 960.0f;
         float targetHeight = 640.0f;
         float targetCameraSize = 6.5f;
+        float minCameraSize = 0.0f;
     };
 
     class SceneSettings {
@@ -57,7 +63,8 @@ class CameraRatioMaker final : public engine::Initializable {
 
     void Initialize() override;
 
-    // The orthographic size that keeps the reference view width on a screen of this shape.
+    // The orthographic size that keeps the reference view width on a screen of this shape, or
+    // the minimum size when that is larger.
     static float FittedSize(const Settings& settings, float screenWidth, float screenHeight);
 
   private:
