@@ -20,6 +20,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_hooks.h"
 #include "game/ball/ball_state_punched.h"
@@ -269,6 +273,37 @@ TEST_F(PullCtrlTest, SlidingOntoTheBallWithTheButtonHeldStartsNoPull) {
     release();
     EXPECT_EQ(grabs_, 0);
     EXPECT_TRUE(throws_.empty());
+}
+
+TEST_F(PullCtrlTest, APressOnAButtonOverTheBallIsTheButtonsAndAPictureDoesNotTakeIt) {
+    playPull();
+    const Vec3 at = ball()->Position();
+    const Vec2 px = screenOf(at);
+    auto canvas = engine().scene().createObject("TestCanvas");
+    canvas->addComponent<engine::Canvas>();
+    // 40 reference units square around the ball (the canvas is at scale 1 at 960x640).
+    auto boxAt = [&](const char* name) {
+        auto o = engine().scene().createObject(name, canvas.get());
+        auto rect = o->addComponent<engine::UiRect>();
+        rect->setAnchors({0, 0}, {0, 0});
+        rect->setPivot({0.5f, 0.5f});
+        rect->setAnchoredPosition({px.x, 640.0f - px.y});
+        rect->setSizeDelta({40.0f, 40.0f});
+        o->addComponent<engine::UiImage>();
+        return o;
+    };
+    auto button = boxAt("Button");
+    int clicks = 0;
+    button->addComponent<engine::UiButton>()->onClick.add(this, 7, [&clicks] { ++clicks; });
+    pull(Vec2{-1.0f, -1.0f});
+    EXPECT_EQ(grabs_, 0);
+    EXPECT_TRUE(throws_.empty());
+
+    button->setActive(false);
+    boxAt("Picture");
+    pull(Vec2{-1.0f, -1.0f});
+    EXPECT_EQ(grabs_, 1);
+    EXPECT_EQ(throws_.size(), 1u);
 }
 
 TEST_F(PullCtrlTest, WhilePullingTheHandleTheBandAndTheDotsShowAndTheReleaseHidesThem) {

@@ -128,8 +128,9 @@ void PullCtrl::UpdateIdle(bool allowed) {
 }
 
 bool PullCtrl::TryGrab() {
-    // A press on a button of the interface is the button's.
-    if (engine::UiEvents* ui = engine::UiEvents::current(); ui && ui->pressStartedOverUi())
+    // A press on a button of the interface is the button's (pictures and texts over the ball,
+    // such as the tutorial's, do not take it).
+    if (engine::UiEvents* ui = engine::UiEvents::current(); ui && ui->pressedButton())
         return false;
     engine::Collider* grab = throwObjColl.get();
     if (grab == nullptr || !grab->inWorld())
