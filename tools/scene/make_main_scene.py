@@ -141,6 +141,57 @@ def wind_holder():
     return {"name": "WindParticles", "id": "windParticles", "position": [0, 0, 0]}
 
 
+# --- The slingshot control (PullCtrl): grab area, handle, band and trajectory dots ---------------
+# Switched off in the scene; the game controller switches it on for the pull control. Its anchor
+# and grab area follow the ball between shots, so it works on every tee.
+PULL_ORDER_BAND = 9         # under the ball
+PULL_ORDER_TRAJECTORY = 8   # under the band
+PULL_ORDER_HANDLE = 21      # over the aim arrow's layer
+
+
+def pull_ctrl():
+    return {
+        "name": "PullCtrl", "id": "pullCtrl",
+        "components": [{
+            "type": "PullCtrl", "enabled": False,
+            "throwObjColl": ref("pullGrabArea"), "dotHelper": ref("pullHandle"),
+            "pullingStartPoint": ref("pullStart"), "trajectoryLineRen": ref("pullTrajectory"),
+            "pullBandRen": ref("pullBand"), "rgThrowTarget": ref("ball"),
+            "followTarget": ref("ball"),
+            # Speed = 1.5 * 1.6 * L^2: at most 15 m/s at the longest pull (2.5 units); the
+            # holes want about 8 to 12 m/s, from the middle of the pull on.
+            "throwSpeed": 1.6, "maxDistance": 2.5, "coofDotHelper": 1.5, "minDistance": 0.15,
+            # 13 points, 5 physics steps apart: 1.2 s of the real flight, without the wind.
+            "qtyOfsegments": 13, "useTrajecLim": False, "maxLineDist": 0,
+            # Negative: the dots run from the ball along the flight.
+            "stepMatOffset": -0.02, "dotPosZ": 0, "flightDrag": 0,
+        }],
+        "children": [
+            {"name": "PullStart", "id": "pullStart", "children": [
+                # A finger-sized circle around the ball; in the physics world only while a grab
+                # can start (the control switches it).
+                {"name": "GrabArea", "id": "pullGrabArea",
+                 "components": [{"type": "CircleCollider", "enabled": False, "radius": 0.8,
+                                 "isTrigger": True, "density": 0}]},
+            ]},
+            {"name": "PullHandle", "id": "pullHandle", "active": False, "scale": 0.5,
+             "components": [{"type": "SpriteRenderer", "sprite": "UI/pull_handle",
+                             "orderInLayer": PULL_ORDER_HANDLE}]},
+            {"name": "PullBand", "id": "pullBand",
+             "components": [{"type": "LineRenderer", "enabled": False,
+                             "material": "Materials/PullBand", "startWidth": 0.14,
+                             "endWidth": 0.09, "tileLength": 0.28,
+                             "orderInLayer": PULL_ORDER_BAND}]},
+            {"name": "Trajectory", "id": "pullTrajectory",
+             "components": [{"type": "LineRenderer", "enabled": False,
+                             "material": "Materials/TrajDot", "startWidth": 0.34,
+                             "endWidth": 0.34, "tileLength": 0.34,
+                             "startColor": [1, 1, 1, 0.95], "endColor": [1, 1, 1, 0.3],
+                             "orderInLayer": PULL_ORDER_TRAJECTORY}]},
+        ],
+    }
+
+
 def composition_root():
     records = {
         "ball": {
@@ -180,6 +231,7 @@ def scene():
             extra_coins(),
             hurt(),
             wind_holder(),
+            pull_ctrl(),
             composition_root(),
         ],
     }
