@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "alloc/alloc_counter.h"
-#include "engine/input/sdl_input.h"
+#include "engine/input/detail/sdl_input.h"
 
 namespace {
 

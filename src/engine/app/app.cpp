@@ -16,14 +16,14 @@
 #include "engine/app/output_file.h"
 #include "engine/app/run_report.h"
 #include "engine/audio/audio.h"
-#include "engine/audio/mixer_backend.h"
+#include "engine/audio/detail/mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/input/detail/sdl_input.h"
 #include "engine/input/input.h"
-#include "engine/input/sdl_input.h"
-#include "engine/render/display.h"
-#include "engine/render/render_device.h"
+#include "engine/render/detail/display.h"
+#include "engine/render/detail/render_device.h"
 #include "engine/render/screenshot.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/input/sdl_input.h"
+#include "engine/input/detail/sdl_input.h"
 
 #include <string>
 
