@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/headless_screen.h"
+#include "game/services/prefs_center.h"
 
 class GameFixture : public ::testing::Test {
   protected:
@@ -26,8 +27,12 @@ class GameFixture : public ::testing::Test {
         engine::Log::clear();
         engine_ = std::make_unique<engine::Engine>(resourcesRoot(), engine::PrefStore::inMemory());
         screen_ = std::make_unique<engine::HeadlessScreen>(960, 640, &engine_->resources());
+        // The preference facade goes to this engine's store, as the game's composition root
+        // attaches it.
+        Vantry::PrefsCenter::Attach(engine_->prefs());
     }
     void TearDown() override {
+        Vantry::PrefsCenter::Detach();
         engine_.reset();
         screen_.reset();
     }
