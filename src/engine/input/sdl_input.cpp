@@ -1,5 +1,6 @@
 #include "engine/input/detail/sdl_input.h"
 
+#include <iterator>
 #include <string>
 
 #include "engine/core/log.h"
@@ -9,6 +10,27 @@ namespace engine {
 namespace {
 
 constexpr Key kPadKeys[SdlInput::kPadSlots] = {Key::Joy1Button0, Key::Joy2Button0};
+
+// Keys a controller's buttons stand for, and which buttons: the d-pad moves, B and Back go back.
+constexpr Key kNavKeys[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::Escape};
+
+int navKeyIndex(Uint8 controllerButton) {
+    switch (controllerButton) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return 0;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return 1;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return 2;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return 3;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return 4;
+        default:
+            return -1;
+    }
+}
 
 }  // namespace
 
@@ -90,6 +112,8 @@ void SdlInput::handle(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP:
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A)
                 padButton(event.cbutton.which, true, event.type == SDL_CONTROLLERBUTTONDOWN);
+            else if (int nav = navKeyIndex(event.cbutton.button); nav >= 0)
+                padNavButton(event.cbutton.which, nav, event.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
@@ -214,10 +238,15 @@ void SdlInput::closePad(SDL_JoystickID id) {
         SDL_GameControllerClose(pad.controller);
     if (pad.joystick != nullptr)
         SDL_JoystickClose(pad.joystick);
+    const unsigned navHeld = pad.navHeld;
     pad = Pad{};
-    // A device pulled out while its button was down must not leave the button stuck (SDL
+    // A device pulled out while its buttons were down must not leave them stuck (SDL
     // normally sends the button-up itself; this covers backends that do not).
     Input::setKey(kPadKeys[slot], false);
+    for (int i = 0; i < static_cast<int>(std::size(kNavKeys)); ++i) {
+        if ((navHeld & (1u << i)) != 0)
+            Input::setKey(kNavKeys[i], false);
+    }
 }
 
 void SdlInput::padButton(SDL_JoystickID id, bool fromController, bool down) {
@@ -228,6 +257,18 @@ void SdlInput::padButton(SDL_JoystickID id, bool fromController, bool down) {
     if (fromController != (pads_[slot].controller != nullptr))
         return;
     Input::setKey(kPadKeys[slot], down);
+}
+
+void SdlInput::padNavButton(SDL_JoystickID id, int navIndex, bool down) {
+    int slot = slotOf(id);
+    if (slot < 0 || pads_[slot].controller == nullptr)
+        return;
+    const unsigned bit = 1u << navIndex;
+    if (down)
+        pads_[slot].navHeld |= bit;
+    else
+        pads_[slot].navHeld &= ~bit;
+    Input::setKey(kNavKeys[navIndex], down);
 }
 
 int SdlInput::slotOf(SDL_JoystickID id) const {

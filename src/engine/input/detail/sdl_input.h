@@ -10,7 +10,9 @@ namespace engine {
 // Feeds the input state from SDL events: the left mouse button and the first finger drive the
 // primary pointer; A, S, Escape (and Android's back key), the arrows and Return drive keys;
 // button A of a game controller, or button 0 of a plain joystick, drives Joy1Button0 or
-// Joy2Button0 for the first and second device connected.
+// Joy2Button0 for the first and second device connected. A game controller's d-pad drives the
+// arrow keys and its B and Back buttons drive Escape, for menus on a TV; a key the keyboard and
+// a pad both drive follows the latest press or release of either.
 class SdlInput {
   public:
     // Devices beyond this many are not opened.
@@ -43,6 +45,8 @@ class SdlInput {
         SDL_JoystickID id = -1;
         SDL_GameController* controller = nullptr;
         SDL_Joystick* joystick = nullptr;
+        // The arrow and Escape keys this pad holds down, one bit each (see kNavKeys).
+        unsigned navHeld = 0;
         bool open() const { return controller != nullptr || joystick != nullptr; }
     };
 
@@ -53,6 +57,8 @@ class SdlInput {
     void openJoystick(int deviceIndex);
     void closePad(SDL_JoystickID id);
     void padButton(SDL_JoystickID id, bool fromController, bool down);
+    // A controller button that stands for a key (d-pad, B, Back).
+    void padNavButton(SDL_JoystickID id, int navIndex, bool down);
     int slotOf(SDL_JoystickID id) const;
     int freeSlot() const;
 
