@@ -10,6 +10,7 @@
 #include "alloc/alloc_counter.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_paths.h"
+#include "engine/app/detail/window_frames.h"
 #include "engine/app/engine.h"
 #include "engine/app/frame_stats.h"
 #include "engine/app/input_script.h"
@@ -31,8 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr float kMaxWindowDelta = 0.1f;  // a stalled window must not fling the ball
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -285,21 +284,24 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         };
 
         const double fixedDt = options.fixedDt ? *options.fixedDt : 1.0 / 60.0;
-        Clock::time_point previous = Clock::now();
+        WindowFrames window(sdlInput, static_cast<float>(fixedDt), !options.fixedDt, Clock::now());
         while (!quit && (!options.frames || Time::clock().frame < *options.frames)) {
             Clock::time_point frameStart = Clock::now();
             std::uint64_t allocationsBefore = allocationCount();
-            float delta = static_cast<float>(fixedDt);
-            if (!display->headless() && !options.fixedDt) {
-                delta = std::min(kMaxWindowDelta,
-                                 std::chrono::duration<float>(frameStart - previous).count());
-            }
-            previous = frameStart;
 
             std::uint64_t frame = Time::clock().frame;
             Input::beginFrame();
-            if (!display->headless() && !sdlInput.pollEvents())
-                quit = true;
+            float delta = static_cast<float>(fixedDt);
+            if (!display->headless()) {
+                if (!window.pollEvents())
+                    quit = true;
+                // Time away in the background is not this frame's.
+                if (window.waited()) {
+                    frameStart = Clock::now();
+                    allocationsBefore = allocationCount();
+                }
+                delta = window.nextDelta(frameStart);
+            }
             player.commandsFor(frame, scriptCommands);
             runScriptCommands(frame);
             if (quit)

@@ -47,15 +47,34 @@ SdlInput::~SdlInput() {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+bool SdlInput::dispatch(const SDL_Event& event) {
+    if (onEvent)
+        onEvent(event);
+    handle(event);
+    return event.type != SDL_QUIT;
+}
+
 bool SdlInput::pollEvents() {
     bool keepRunning = true;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (onEvent)
-            onEvent(event);
-        if (event.type == SDL_QUIT)
-            keepRunning = false;
-        handle(event);
+    while (SDL_PollEvent(&event) != 0)
+        keepRunning = dispatch(event) && keepRunning;
+    return keepRunning;
+}
+
+bool SdlInput::waitWhileInBackground() {
+    bool keepRunning = true;
+    while (background_ && keepRunning) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) {
+            // Without a way to sleep on events, frames go on rather than spin here.
+            Log::error(std::string("Cannot wait for events in the background: ") + SDL_GetError());
+            background_ = false;
+            break;
+        }
+        keepRunning = dispatch(event);
+        // The rest of what came with it, so a quit right behind a return is not lost.
+        keepRunning = pollEvents() && keepRunning;
     }
     return keepRunning;
 }
@@ -121,8 +140,33 @@ void SdlInput::handle(const SDL_Event& event) {
                 padButton(event.jbutton.which, false, event.type == SDL_JOYBUTTONDOWN);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && onResize)
-                onResize(event.window.data1, event.window.data2);
+            handleWindow(event.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            background_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::handleWindow(const SDL_WindowEvent& window) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (onResize)
+                onResize(window.data1, window.data2);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            background_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            background_ = false;
             break;
         default:
             break;

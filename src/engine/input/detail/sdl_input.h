@@ -27,6 +27,12 @@ class SdlInput {
 
     // Handles every pending event; false once SDL_QUIT was among them.
     bool pollEvents();
+    // Whether the window is hidden or minimised, or the app was sent to the background (on
+    // Android), as the latest of those events said.
+    bool inBackground() const { return background_; }
+    // While in the background, sleeps until events come and handles them, until the app is
+    // back or the player quits (then false). Returns at once otherwise.
+    bool waitWhileInBackground();
     // One event's effect on the input state. pollEvents() calls it; tests call it directly.
     void handle(const SDL_Event& event);
     // Window size in pixels, used to turn normalised finger positions into pixels.
@@ -40,6 +46,10 @@ class SdlInput {
     std::function<void(int width, int height)> onResize;
 
   private:
+    // Passes the event on and handles it; false for SDL_QUIT.
+    bool dispatch(const SDL_Event& event);
+    void handleWindow(const SDL_WindowEvent& window);
+
     // An open device: exactly one of controller or joystick is set.
     struct Pad {
         SDL_JoystickID id = -1;
@@ -68,6 +78,7 @@ class SdlInput {
     SDL_FingerID primaryFinger_ = 0;
     bool fingerDown_ = false;
     bool devicesStarted_ = false;
+    bool background_ = false;
 };
 
 }  // namespace engine
