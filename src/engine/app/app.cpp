@@ -11,6 +11,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/data_paths.h"
 #include "engine/app/detail/window_frames.h"
+#include "engine/app/draw_schedule.h"
 #include "engine/app/engine.h"
 #include "engine/app/frame_stats.h"
 #include "engine/app/input_script.h"
@@ -217,6 +218,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             sdlInput.setScreenSize(display->width(), display->height());
         };
 
+        const DrawSchedule drawSchedule =
+            options.noDraw ? DrawSchedule::onlyScreenshots(script, options.screenshot.has_value(),
+                                                           options.frames)
+                           : DrawSchedule();
         InputScriptPlayer player(std::move(script));
         std::vector<const ScriptCommand*> scriptCommands;
         scriptCommands.reserve(16);
@@ -242,6 +247,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
                 game->tick();
         };
         stages.draw = [&] {
+            if (!drawSchedule.draws(Time::clock().frame)) {
+                drawMs = 0.0;
+                return;
+            }
             Clock::time_point start = Clock::now();
             display->clear(engine.render().clearColor());
             engine.draw();
