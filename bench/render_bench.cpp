@@ -25,10 +25,11 @@
 #include "alloc/alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/display.h"
+#include "engine/render/detail/display.h"
+#include "engine/render/detail/render_device.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/font.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
@@ -59,7 +60,7 @@ std::shared_ptr<Texture> ballTexture(Uint8 r, Uint8 g, Uint8 b) {
         }
     }
     SDL_UnlockSurface(s);
-    return Texture::fromSurface("Ball", s);
+    return detail::textureFromSurface("Ball", s);
 }
 
 // The game's font: in the source tree when the build names it, else in the Assets link the

@@ -8,17 +8,15 @@
 # build only needs it to exist.
 #
 #   cmake -DFENCE_SOURCE_ROOT=<src> -DFENCE_THIRD_PARTY=<prefixes> -DFENCE_ALLOWED=<headers>
-#         -DFENCE_LEAKING=<files> -P game_header_fence.cmake -- <compiler> <args...>
+#         -P game_header_fence.cmake -- <compiler> <args...>
 #
 # FENCE_THIRD_PARTY: path prefixes of the fenced headers (folders end in a slash).
 # FENCE_ALLOWED: third-party headers the project may include anyway (nlohmann/json_fwd.hpp).
-# FENCE_LEAKING: files, relative to FENCE_SOURCE_ROOT, whose own third-party includes are
-#   tolerated for now (see CMakeLists.txt).
-# The three lists come joined by '|'.
+# Both lists come joined by '|'.
 
 cmake_minimum_required(VERSION 3.20)
 
-foreach(list FENCE_THIRD_PARTY FENCE_ALLOWED FENCE_LEAKING)
+foreach(list FENCE_THIRD_PARTY FENCE_ALLOWED)
     string(REPLACE "|" ";" ${list} "${${list}}")
 endforeach()
 
@@ -60,10 +58,6 @@ if(NOT status EQUAL 0)
 endif()
 
 set(root "${FENCE_SOURCE_ROOT}/")
-set(leaking "")
-foreach(file IN LISTS FENCE_LEAKING)
-    list(APPEND leaking "${root}${file}")
-endforeach()
 
 function(starts_with text prefix out)
     string(FIND "${text}" "${prefix}" at)
@@ -117,7 +111,7 @@ foreach(line IN LISTS lines)
         continue()  # opened by a library's own header
     endif()
     starts_with("${includer}" "${root}game/" from_game)
-    if((fenced AND NOT includer IN_LIST leaking) OR
+    if(fenced OR
        (from_game AND path MATCHES "^${root}engine/[^/]+/detail/"))
         list(JOIN chain "\n      -> " shown)
         string(APPEND problems "  ${shown}\n")
@@ -130,9 +124,6 @@ endforeach()
 list(REMOVE_DUPLICATES fenced_seen)
 list(REMOVE_DUPLICATES project_files)
 foreach(file IN LISTS project_files)
-    if(file IN_LIST leaking)
-        continue()
-    endif()
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(include IN LISTS includes)
         if(NOT include MATCHES "include[ \t]*[<\"]([^>\"]+)[>\"]")

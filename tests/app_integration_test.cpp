@@ -328,6 +328,48 @@ TEST_F(AppRun, ScreenshotAndStatsFiles) {
     EXPECT_GT(stats["peak_rss_mb"].get<double>(), 0.0);
 }
 
+TEST_F(AppRun, AnUndrawnRunReportsAndShowsWhatTheDrawnRunDoes) {
+    // Shots, a report mid-way and one at the end, a screenshot in the script and one at the end.
+    write("s.txt", "1 press\n4 release\n9 screenshot " + path("mid-%s.png") + "\n12 report " +
+                       path("mid-%s.json") + "\n25 press\n29 release\n");
+    auto runAs = [&](const std::string& name, const std::string& extra) {
+        std::string script = readFile(dir_ / "s.txt");
+        for (std::size_t at; (at = script.find("%s")) != std::string::npos;)
+            script.replace(at, 2, name);
+        write(name + ".txt", script);
+        fs::remove_all(dir_ / "data");
+        RunResult r =
+            run(dataArgs() + extra + " --frames 60 --seed 5 --size 320x200" + " --play-input " +
+                quote(path(name + ".txt")) + " --report " + quote(path("end-" + name + ".json")) +
+                " --screenshot " + quote(path("end-" + name + ".png")) + " --stats " +
+                quote(path("stats-" + name + ".json")));
+        EXPECT_EQ(r.status, 0) << name << ": " << r.output;
+    };
+    runAs("drawn", "");
+    runAs("undrawn", " --no-draw");
+    for (const char* file : {"mid-%s.json", "end-%s.json", "mid-%s.png", "end-%s.png"}) {
+        std::string drawn = file, undrawn = file;
+        drawn.replace(drawn.find("%s"), 2, "drawn");
+        undrawn.replace(undrawn.find("%s"), 2, "undrawn");
+        ASSERT_TRUE(fs::exists(dir_ / undrawn)) << undrawn;
+        EXPECT_FALSE(readFile(dir_ / drawn).empty()) << drawn;
+        EXPECT_EQ(readFile(dir_ / drawn), readFile(dir_ / undrawn)) << file;
+    }
+    // The undrawn run drew two frames of sixty: the ones its screenshots show.
+    nlohmann::json drawnStats = report("stats-drawn.json");
+    nlohmann::json undrawnStats = report("stats-undrawn.json");
+    EXPECT_GT(drawnStats["draw_ms"]["median"].get<double>(), 0.0);
+    EXPECT_EQ(undrawnStats["draw_ms"]["median"].get<double>(), 0.0);
+    EXPECT_GT(undrawnStats["draw_ms"]["max"].get<double>(), 0.0);
+
+    // A window shows every frame it gets: --no-draw without --headless is refused.
+    RunResult refused = run("--no-draw --frames 1 --data-dir " + quote(path("data")));
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.output.find("--no-draw needs --headless"), std::string::npos)
+        << refused.output;
+    EXPECT_NE(refused.output.find("usage: vantry-golf"), std::string::npos) << refused.output;
+}
+
 TEST_F(AppRun, HelpAndVersion) {
     RunResult help = run("--help");
     EXPECT_EQ(help.status, 0);

@@ -19,7 +19,8 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/mixer_backend.h"
+#include "engine/audio/detail/audio_clip_access.h"
+#include "engine/audio/detail/mixer_backend.h"
 #include "engine/audio/silent_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -442,7 +443,7 @@ TEST_F(AudioClipLoaderTest, WavLengthComesFromItsHeaderWithoutADevice) {
         ASSERT_NE(clip, nullptr) << c.shape.rate << " Hz, " << c.shape.bits << " bits";
         EXPECT_EQ(clip->name(), "Sounds/Tone");
         EXPECT_NEAR(clip->duration(), c.seconds, 1e-5) << c.shape.rate << " Hz";
-        EXPECT_EQ(clip->chunk(), nullptr) << "nothing decoded without a device";
+        EXPECT_EQ(engine::detail::mixChunk(*clip), nullptr) << "nothing decoded without a device";
     }
     EXPECT_EQ(Log::errorCount(), 0u);
 }
@@ -528,7 +529,7 @@ TEST_F(AudioMixerTest, OwnSoundKeepsOneChannelAndOneShotsLayerOnOthers) {
     auto clip = std::dynamic_pointer_cast<AudioClip>(engine::loadAudioClip(
         write("Sounds/Long.wav", wavBytes({44100, 2, 16, 44100 * 5})), "Sounds/Long"));
     ASSERT_NE(clip, nullptr);
-    ASSERT_NE(clip->chunk(), nullptr) << "an open device decodes at load";
+    ASSERT_NE(engine::detail::mixChunk(*clip), nullptr) << "an open device decodes at load";
 
     AudioSourceTag ball{1, "Ball"}, flag{2, "Flag"};
     mixer->play(ball, *clip, 0.5f, true);
@@ -576,7 +577,7 @@ TEST_F(AudioMixerTest, ClipsLoadedBeforeTheDeviceDecodeOnFirstPlayAndBadOnesAreR
     fs::path early = write("Sounds/Early.wav", wavBytes({22050, 1, 16, 22050 * 5}));
     auto headless = std::dynamic_pointer_cast<AudioClip>(engine::loadAudioClip(early, "Early"));
     ASSERT_NE(headless, nullptr);
-    ASSERT_EQ(headless->chunk(), nullptr);
+    ASSERT_EQ(engine::detail::mixChunk(*headless), nullptr);
     fs::path odd = write("Sounds/Odd.wav", wavBytes({22050, 1, 16, 2000, false, 0x1234}));
     ASSERT_NE(engine::loadAudioClip(odd, "Odd"), nullptr)
         << "without a device only the header counts";
@@ -585,7 +586,7 @@ TEST_F(AudioMixerTest, ClipsLoadedBeforeTheDeviceDecodeOnFirstPlayAndBadOnesAreR
     if (!mixer)
         GTEST_SKIP() << "no dummy audio device: " << Log::errors().back();
     mixer->play({1, "Ball"}, *headless, 1.0f, false);
-    EXPECT_NE(headless->chunk(), nullptr);
+    EXPECT_NE(engine::detail::mixChunk(*headless), nullptr);
     EXPECT_TRUE(mixer->isPlaying(1));
 
     Log::clear();

@@ -37,7 +37,9 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
+#include "engine/resources/component_registry.h"
 #include "engine/resources/json_reader.h"
+#include "engine/resources/resources.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_hooks.h"
 #include "game/ball/ball_state.h"
@@ -52,6 +54,7 @@
 #include "game/flow/async_processor.h"
 #include "game/flow/audio_player.h"
 #include "game/flow/game_event.h"
+#include "game/flow/vantry_game.h"
 #include "game/services/prefs_center.h"
 #include "game/trail/trail_maker.h"
 
@@ -179,6 +182,7 @@ class BallScene : public ::testing::Test {
         Vantry::GameEvent::Reset();
         Vantry::BallHooks::Reset();
         engine_ = std::make_unique<engine::Engine>(Resources(), engine::PrefStore::inMemory());
+        Vantry::PrefsCenter::Attach(engine_->prefs());
         Vantry::PrefsCenter::SetIsSoundOn(true);
         BuildScene();
     }
@@ -186,6 +190,7 @@ class BallScene : public ::testing::Test {
     void TearDown() override {
         engine_->loop().stages().ticks = nullptr;
         container_.reset();
+        Vantry::PrefsCenter::Detach();
         engine_.reset();
         Vantry::GameEvent::Reset();
         Vantry::BallHooks::Reset();
@@ -210,7 +215,8 @@ class BallScene : public ::testing::Test {
         engine::SceneObject& cam = Make("Main Camera", nullptr, {0.0f, 0.0f, -10.0f});
         cam.addComponent<engine::Camera>()->setOrthographicSize(6.5f);
         engine::SceneObject& root = Make("CompositionRoot");
-        asyncProc_ = root.addComponent<Vantry::AsyncProcessor>();
+        asyncProc_ =
+            root.addComponent<Vantry::AsyncProcessor>(Vantry::Borrowed(engine_->routines()));
 
         // The hole: tee at the origin, flat ground along y = 0, flag, coin, cup.
         hole_ = &Make("Hole");
@@ -304,6 +310,7 @@ class BallScene : public ::testing::Test {
     void BuildServices() {
         container_ = std::make_unique<engine::Container>();
         engine::Container& c = *container_;
+        Vantry::BindEngineServices(c, *engine_);
         c.bindInstance(asyncProc_);
         c.bindInstance(std::make_shared<Vantry::AudioPlayer>());
         c.bindInstance(
@@ -354,7 +361,8 @@ class BallScene : public ::testing::Test {
         c.bindSingle<Vantry::LevelsManager>([](engine::Container& in) {
              return std::make_shared<Vantry::LevelsManager>(
                  in.resolve<Vantry::LevelsManager::Settings>(),
-                 in.resolve<Vantry::LevelsManager::SceneObjSettings>());
+                 in.resolve<Vantry::LevelsManager::SceneObjSettings>(), in.resolve<engine::Scene>(),
+                 in.resolve<engine::Resources>(), in.resolve<engine::ComponentRegistry>());
          })
             .initialised()
             .injectFields([](Vantry::LevelsManager& levels, engine::Container& in) {
@@ -380,7 +388,7 @@ class BallScene : public ::testing::Test {
             return std::make_shared<Vantry::WindSpeedGenerator>(
                 in.resolve<Vantry::WindSpeedGenerator::Settings>(),
                 in.resolve<Vantry::WindSpeedGenerator::SceneSettings>(),
-                in.resolve<Vantry::AsyncProcessor>());
+                in.resolve<Vantry::AsyncProcessor>(), in.resolve<engine::ComponentRegistry>());
         });
     }
 

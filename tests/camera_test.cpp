@@ -91,7 +91,7 @@ class CameraRatioScene : public GameFixture {
 
 TEST_F(CameraRatioScene, FitsATallScreenAndParksTheBoundsOutsideTheView) {
     // A tall phone screen: the render device decides the shape the camera sees.
-    engine::RenderDevice tall(display_->renderer(), 1080, 2160);
+    engine::HeadlessScreen tall(1080, 2160);
     auto camObj = engine().scene().createObject("Main Camera");
     camObj->transform().setPosition({3.0f, 0.0f, -10.0f});
     auto cam = camObj->addComponent<engine::Camera>();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/clip.h"
+#include "engine/render/detail/clip.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ TEST(CommandLineTest, NoArgumentsGiveTheDefaults) {
     ASSERT_TRUE(r.options.has_value()) << r.error;
     const Options& o = *r.options;
     EXPECT_TRUE(r.error.empty());
-    EXPECT_FALSE(o.headless || o.fullscreen || o.devLog || o.help || o.version);
+    EXPECT_FALSE(o.headless || o.noDraw || o.fullscreen || o.devLog || o.help || o.version);
     EXPECT_FALSE(o.fixedDt || o.frames || o.seed || o.dataDir || o.playInput || o.recordInput ||
                  o.report || o.screenshot || o.stats);
     EXPECT_EQ(o.width, 960);
@@ -50,6 +50,8 @@ struct GoodCase {
 TEST(CommandLineTest, EachOptionInBothForms) {
     const std::vector<GoodCase> cases = {
         {{"--headless"}, [](const Options& o) { return o.headless; }},
+        {{"--headless", "--no-draw"}, [](const Options& o) { return o.headless && o.noDraw; }},
+        {{"--no-draw", "--headless"}, [](const Options& o) { return o.headless && o.noDraw; }},
         {{"--fullscreen"}, [](const Options& o) { return o.fullscreen; }},
         {{"--dev-log"}, [](const Options& o) { return o.devLog; }},
         {{"--help"}, [](const Options& o) { return o.help; }},
@@ -114,6 +116,10 @@ TEST(CommandLineTest, BadArgumentsAreRejectedWithTheProblemNamed) {
         {{"--frames"}, "missing value for --frames"},
         {{"--report", "--headless"}, "missing value for --report"},
         {{"--headless=yes"}, "--headless takes no value"},
+        // Only an offscreen run may leave its frames undrawn.
+        {{"--no-draw"}, "--no-draw needs --headless"},
+        {{"--no-draw", "--frames", "10", "--fullscreen"}, "--no-draw needs --headless"},
+        {{"--headless", "--no-draw=1"}, "--no-draw takes no value"},
         {{"--fixed-dt", "0"}, "--fixed-dt"},
         {{"--fixed-dt", "-0.1"}, "--fixed-dt"},
         {{"--fixed-dt", "abc"}, "'abc'"},
@@ -167,11 +173,14 @@ TEST(CommandLineTest, BadArgumentsAreRejectedWithTheProblemNamed) {
 
 // Every option the parser takes, with a value that suits it.
 const std::vector<Args> kEveryOption = {
-    {"--headless"},    {"--fixed-dt", "0.1"}, {"--frames", "1"},
-    {"--seed", "1"},   {"--size", "10x10"},   {"--data-dir", "d"},
-    {"--pref", "K=V"}, {"--play-input", "f"}, {"--record-input", "f"},
-    {"--report", "f"}, {"--screenshot", "f"}, {"--stats", "f"},
-    {"--fullscreen"},  {"--dev-log"},         {"--help"},
+    {"--headless"},        {"--no-draw", "--headless"},
+    {"--fixed-dt", "0.1"}, {"--frames", "1"},
+    {"--seed", "1"},       {"--size", "10x10"},
+    {"--data-dir", "d"},   {"--pref", "K=V"},
+    {"--play-input", "f"}, {"--record-input", "f"},
+    {"--report", "f"},     {"--screenshot", "f"},
+    {"--stats", "f"},      {"--fullscreen"},
+    {"--dev-log"},         {"--help"},
     {"--version"},
 };
 

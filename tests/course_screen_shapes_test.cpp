@@ -18,8 +18,7 @@
 #include "engine/di/container.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "engine/render/display.h"
-#include "engine/render/render_device.h"
+#include "engine/render/headless_screen.h"
 #include "game/course/level.h"
 #include "game/course/levels_manager.h"
 #include "game/flow/camera_ctrl.h"
@@ -57,12 +56,10 @@ class CourseScreenShapes : public testing::TestWithParam<Screen> {
         engine::Random::seed(1);
         engine::Log::clear();
         engine::Log::setEcho(false);
-        display_ = engine::Display::openOffscreen(s.width, s.height);
         engine_ = std::make_unique<engine::Engine>(
             std::filesystem::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources",
             engine::PrefStore::inMemory());
-        device_ = std::make_unique<engine::RenderDevice>(display_->renderer(), s.width, s.height);
-        device_->setResources(&engine_->resources());
+        screen_ = std::make_unique<engine::HeadlessScreen>(s.width, s.height, &engine_->resources());
         engine_->loop().stages().ticks = [this] { game_.tick(); };
         game_.start(*engine_);
         ASSERT_NE(game_.container(), nullptr) << "the game did not start";
@@ -74,8 +71,7 @@ class CourseScreenShapes : public testing::TestWithParam<Screen> {
         engine_->loop().stages().ticks = nullptr;
         Vantry::GameEvent::Reset();
         engine_.reset();
-        device_.reset();
-        display_.reset();
+        screen_.reset();
         engine::Log::setEcho(true);
     }
 
@@ -123,9 +119,8 @@ class CourseScreenShapes : public testing::TestWithParam<Screen> {
         EXPECT_GE(ahead, 1) << "a hole ahead of " << cur->Name();
     }
 
-    std::unique_ptr<engine::Display> display_;
     std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::RenderDevice> device_;
+    std::unique_ptr<engine::HeadlessScreen> screen_;
     Vantry::VantryGame game_;
     std::shared_ptr<LevelsManager> levels_;
     std::shared_ptr<Vantry::CameraCtrl> camera_;

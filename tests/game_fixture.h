@@ -12,8 +12,8 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/render/display.h"
-#include "engine/render/render_device.h"
+#include "engine/render/headless_screen.h"
+#include "game/services/prefs_center.h"
 
 class GameFixture : public ::testing::Test {
   protected:
@@ -25,15 +25,16 @@ class GameFixture : public ::testing::Test {
         engine::Input::reset();
         engine::Random::seed(1);
         engine::Log::clear();
-        display_ = engine::Display::openOffscreen(960, 640);
         engine_ = std::make_unique<engine::Engine>(resourcesRoot(), engine::PrefStore::inMemory());
-        device_ = std::make_unique<engine::RenderDevice>(display_->renderer(), 960, 640);
-        device_->setResources(&engine_->resources());
+        screen_ = std::make_unique<engine::HeadlessScreen>(960, 640, &engine_->resources());
+        // The preference facade goes to this engine's store, as the game's composition root
+        // attaches it.
+        Vantry::PrefsCenter::Attach(engine_->prefs());
     }
     void TearDown() override {
+        Vantry::PrefsCenter::Detach();
         engine_.reset();
-        device_.reset();
-        display_.reset();
+        screen_.reset();
     }
     // Runs frames the way the game does, drawing included.
     void runFrames(int count) {
@@ -44,7 +45,6 @@ class GameFixture : public ::testing::Test {
     }
     engine::Engine& engine() { return *engine_; }
 
-    std::unique_ptr<engine::Display> display_;
     std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::RenderDevice> device_;
+    std::unique_ptr<engine::HeadlessScreen> screen_;
 };

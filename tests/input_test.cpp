@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "alloc/alloc_counter.h"
-#include "engine/input/sdl_input.h"
+#include "engine/input/detail/sdl_input.h"
 
 namespace {
 
@@ -448,6 +448,71 @@ TEST_F(SdlPadTest, RemovalClosesTheDeviceReleasesItsButtonAndFreesTheSlot) {
     setButton(third, 0, true);
     EXPECT_TRUE(Input::keyHeld(Key::Joy1Button0));
     EXPECT_FALSE(Input::keyHeld(Key::Joy2Button0));
+}
+
+TEST_F(SdlPadTest, AControllersDpadAndBackButtonsDriveTheArrowsAndEscape) {
+    SDL_JoystickID controller = attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
+    SDL_JoystickID joystick = attach(SDL_JOYSTICK_TYPE_UNKNOWN);
+    ASSERT_TRUE(isController(controller));
+    struct Case {
+        SDL_GameControllerButton button;
+        Key key;
+    };
+    const Case cases[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+                          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+                          {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+                          {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+                          {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+                          {SDL_CONTROLLER_BUTTON_BACK, Key::Escape}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Input::keyName(c.key));
+        Input::beginFrame();
+        setButton(controller, c.button, true);
+        EXPECT_TRUE(Input::keyDown(c.key));
+        EXPECT_FALSE(Input::keyHeld(Key::Joy1Button0));
+        Input::beginFrame();
+        setButton(controller, c.button, false);
+        EXPECT_TRUE(Input::keyUp(c.key));
+        EXPECT_FALSE(Input::keyHeld(c.key));
+        // A plain joystick's buttons have no meaning beyond button 0.
+        setButton(joystick, c.button, true);
+        EXPECT_FALSE(Input::keyHeld(c.key));
+        setButton(joystick, c.button, false);
+    }
+}
+
+TEST_F(SdlPadTest, PushedControllerEventsCountOnlyForOpenControllers) {
+    SDL_JoystickID controller = attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
+    auto push = [](Uint32 type, SDL_JoystickID which, Uint8 button) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_JOYBUTTONDOWN || type == SDL_JOYBUTTONUP) {
+            e.jbutton.which = which;
+            e.jbutton.button = button;
+            e.jbutton.state = type == SDL_JOYBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        } else {
+            e.cbutton.which = which;
+            e.cbutton.button = button;
+            e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    push(SDL_CONTROLLERBUTTONDOWN, controller, SDL_CONTROLLER_BUTTON_A);
+    push(SDL_CONTROLLERBUTTONDOWN, controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    // A device nobody opened, and the controller's raw joystick side, change nothing.
+    push(SDL_CONTROLLERBUTTONDOWN, controller + 100, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    push(SDL_JOYBUTTONDOWN, controller, 2);
+    EXPECT_TRUE(sdl_.pollEvents());
+    EXPECT_TRUE(Input::keyDown(Key::Joy1Button0));
+    EXPECT_TRUE(Input::keyDown(Key::Right));
+    EXPECT_FALSE(Input::keyHeld(Key::Up));
+    EXPECT_FALSE(Input::keyHeld(Key::Joy2Button0));
+
+    // Pulled out with buttons down: nothing stays stuck.
+    detach(controller);
+    EXPECT_EQ(sdl_.openDevices(), 0);
+    EXPECT_FALSE(Input::keyHeld(Key::Joy1Button0));
+    EXPECT_FALSE(Input::keyHeld(Key::Right));
 }
 
 TEST_F(SdlPadTest, DevicesBeyondTheSlotsAreNotOpened) {

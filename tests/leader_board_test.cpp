@@ -115,6 +115,7 @@ class LeaderBoardCtrlTest : public LocalSocialServiceTest {
     void SetUp() override {
         LocalSocialServiceTest::SetUp();
         engine_ = std::make_unique<engine::Engine>(folder_.path(), engine::PrefStore::inMemory());
+        PrefsCenter::Attach(engine_->prefs());
         ServiceLog::Reset();
         LeaderBoardCtrl::Reset();
         engine::setDataFolder(folder_.path());
@@ -124,6 +125,7 @@ class LeaderBoardCtrlTest : public LocalSocialServiceTest {
         LeaderBoardCtrl::Reset();
         ServiceLog::Reset();
         engine::setDataFolder({});
+        PrefsCenter::Detach();
         engine_.reset();
         LocalSocialServiceTest::TearDown();
     }

@@ -22,6 +22,7 @@
 #include "engine/resources/json_reader.h"
 #include "game/ball/ball.h"
 #include "game/course/levels_manager.h"
+#include "game/flow/vantry_game.h"
 #include "game/services/prefs_center.h"
 #include "game_fixture.h"
 
@@ -112,6 +113,7 @@ class LevelsManagerTest : public testing::Test {
     void TearDown() override {
         manager_.reset();
         ball_.reset();
+        Vantry::PrefsCenter::Detach();
         engine_.reset();
         fs::remove_all(root_);
         Log::setEcho(true);
@@ -163,13 +165,16 @@ class LevelsManagerTest : public testing::Test {
         scSettings->visitFields(static_cast<engine::FieldVisitor&>(binder));
         auto settings = std::make_shared<LevelsManager::Settings>();
         ASSERT_TRUE(engine::readRecordText(settingsJson, *settings, "test settings"));
-        manager_ = std::make_shared<LevelsManager>(settings, scSettings);
+        manager_ = std::make_shared<LevelsManager>(
+            settings, scSettings, Vantry::Borrowed(engine_->scene()),
+            Vantry::Borrowed(engine_->resources()), Vantry::Borrowed(engine_->components()));
         manager_->ball = ball_;
         if (build)
             manager_->Initialize();
     }
     void makeEngine() {
         engine_ = std::make_unique<engine::Engine>(root_, engine::PrefStore::inMemory());
+        Vantry::PrefsCenter::Attach(engine_->prefs());
         auto cam = engine_->scene().createObject("Main Camera");
         cam->transform().setPosition({0, 0, -10});
         camera_ = cam->addComponent<engine::Camera>().get();
@@ -711,7 +716,9 @@ TEST_F(ShippedCourse, ChainStaysJoinedInsideTheViewForALongRun) {
         binder.objects = {{"allLevels", all.get()}, {"pointToDown", point.get()}};
         auto sc = std::make_shared<LevelsManager::SceneObjSettings>();
         sc->visitFields(static_cast<engine::FieldVisitor&>(binder));
-        LevelsManager manager(settings, sc);
+        LevelsManager manager(settings, sc, Vantry::Borrowed(engine().scene()),
+                              Vantry::Borrowed(engine().resources()),
+                              Vantry::Borrowed(engine().components()));
         manager.ball = std::make_shared<Vantry::Ball>(ballSettings, nullptr);
         Log::clear();
         manager.Initialize();

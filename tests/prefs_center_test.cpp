@@ -213,7 +213,7 @@ TEST_F(PrefsCenterTest, ReadsGoStraightToTheStore) {
 }
 
 TEST(PrefsCenterWithoutEngine, ReadsAreEmptyAndWritesAreReported) {
-    ASSERT_EQ(engine::Engine::current(), nullptr);
+    ASSERT_FALSE(PrefsCenter::IsAttached()) << "only the composition root attaches the store";
     engine::Log::setEcho(false);
     engine::Log::clear();
     PrefsCenter::SetCoinsCount(10);

@@ -17,19 +17,20 @@
 #include "alloc/alloc_counter.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/display.h"
-#include "engine/render/draw_batch.h"
+#include "engine/render/detail/display.h"
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/render_device.h"
+#include "engine/render/detail/text_cache.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/font.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/render_device.h"
 #include "engine/render/render_loaders.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/render/text_cache.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/texture.h"
 #include "engine/render/trail_renderer.h"
@@ -78,7 +79,7 @@ std::shared_ptr<Texture> solidTexture(Color32 left, int width = 40, int height =
         SDL_Rect rightHalf{width / 2, 0, width - width / 2, height};
         SDL_FillRect(s, &rightHalf, SDL_MapRGBA(s->format, right->r, right->g, right->b, right->a));
     }
-    auto texture = Texture::fromSurface("Test", s);
+    auto texture = detail::textureFromSurface("Test", s);
     texture->setSpriteDefaults({0.5f, 0.5f}, static_cast<float>(height));  // one unit tall
     return texture;
 }
@@ -452,7 +453,7 @@ TEST(RenderMaterial, KeepsNamedFloatsAndTexturesWithoutAllocatingOnUpdate) {
     EXPECT_FLOAT_EQ(material.getFloat("_Offset"), 99.0f);
     EXPECT_FLOAT_EQ(material.getFloat("_Glow"), 2.0f);
 
-    auto texture = std::make_shared<Texture>("T", nullptr);
+    auto texture = detail::TextureAccess::adopt("T", nullptr);
     material.setTexture("_MainTex", texture);
     EXPECT_EQ(material.mainTexture(), texture);
     material.setTexture("_Mask", texture);
@@ -729,8 +730,8 @@ TEST(RenderLargeTriangle, TooLargeForTheRasterizersSetUpIsDrawnInPieces) {
         const Vec2 positions[3] = {{0, 0}, {0, s}, {s, s}};
         const Vec2 uvs[3] = {{0.25f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
         const int indices[3] = {0, 1, 2};
-        batch.addTriangles(halves->sdlTexture(), positions, uvs, nullptr, {255, 255, 255, 255}, 3,
-                           indices, 3);
+        batch.addTriangles(detail::sdlTexture(*halves), positions, uvs, nullptr,
+                           {255, 255, 255, 255}, 3, indices, 3);
         batch.end();
         EXPECT_GT(batch.triangles(), 1);
 
@@ -1177,7 +1178,7 @@ TEST_F(RenderTest, TexturesFollowTheDeviceToANewRenderer) {
     device_ = std::make_unique<RenderDevice>(display_->renderer(), kWidth, kHeight);
     drawFrame();
     EXPECT_TRUE(near(pixelAt({0.0f, 0.0f}), kRed));
-    EXPECT_NE(red->sdlTexture(), nullptr);
+    EXPECT_NE(detail::sdlTexture(*red), nullptr);
 }
 
 TEST(RenderScreenshot, DelegatesToTheInstalledHandler) {

@@ -15,6 +15,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/scene/scene_object.h"
 #include "game/flow/async_processor.h"
+#include "game/flow/vantry_game.h"
 #include "game/services/android_share.h"
 #include "game/services/pictures_share.h"
 #include "game/services/recording_java_bridge.h"
@@ -214,6 +215,7 @@ class ShareCtrlTest : public GameFixture {
         engine().loop().stages().draw = [this] { ++frameDrawn_; };
         auto holder = engine().scene().createObject("CompositionRoot");
         async_ = holder->addComponent<AsyncProcessor>();
+        async_->routines = Vantry::Borrowed(engine().routines());
     }
     void TearDown() override {
         engine::setScreenshotHandler({});

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/font.h"
 #include "engine/render/utf8.h"
 
@@ -187,7 +188,7 @@ TEST_F(TextCoverageTest, EveryCharacterOfTheGamesTextHasAGlyph) {
 
 TEST_F(TextCoverageTest, TheListedUiStringsRenderWithEveryGlyph) {
     const char* const strings[] = {"关卡 7", "-3 米/秒", "可选择", "再次按下返回键退出游戏"};
-    TTF_Font* face = font_->atSize(32);
+    TTF_Font* face = engine::detail::fontFace(*font_, 32);
     ASSERT_NE(face, nullptr);
     // What a character without a glyph looks like: the face's missing-glyph box.
     const GlyphImage box = renderGlyph(face, 0xE000);
@@ -203,7 +204,7 @@ TEST_F(TextCoverageTest, EveryMenuTextIsAStringThatDrawsWithEveryGlyph) {
     nlohmann::json texts = nlohmann::json::parse(readFile(kMenuTexts), nullptr, false);
     ASSERT_FALSE(texts.is_discarded()) << kMenuTexts << " is not valid JSON";
     ASSERT_TRUE(texts.is_object()) << kMenuTexts;
-    TTF_Font* face = font_->atSize(48);
+    TTF_Font* face = engine::detail::fontFace(*font_, 48);
     ASSERT_NE(face, nullptr);
     const GlyphImage box = renderGlyph(face, 0xE000);
     ASSERT_FALSE(font_->hasGlyph(0xE000));

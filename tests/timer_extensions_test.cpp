@@ -39,7 +39,7 @@ class TimerExtensionsTest : public GameFixture {
 
 TEST_F(TimerExtensionsTest, CompletesOnceAfterItsDurationWithUpdatesOnTheWay) {
     TimerExtensions::Timer timer = TimerExtensions::AttachTimer(
-        *owner, 0.1f, [this] { ++completed; },
+        engine().routines(), *owner, 0.1f, [this] { ++completed; },
         [this](float elapsed) { updates.push_back(elapsed); });
     EXPECT_TRUE(timer.IsRunning());
     runFrames(5);
@@ -60,7 +60,7 @@ TEST_F(TimerExtensionsTest, CompletesOnceAfterItsDurationWithUpdatesOnTheWay) {
 
 TEST_F(TimerExtensionsTest, ALoopedTimerCompletesEveryCycleUntilCancelled) {
     TimerExtensions::Timer timer = TimerExtensions::AttachTimer(
-        *owner, 0.05f, [this] { ++completed; }, nullptr, true);
+        engine().routines(), *owner, 0.05f, [this] { ++completed; }, nullptr, true);
     runFrames(60);
     // 1 s of 0.05 s cycles, give or take the rounding of 1/60 s steps.
     EXPECT_GE(completed, 19);
@@ -79,11 +79,11 @@ TEST_F(TimerExtensionsTest, ALoopedTimerCompletesEveryCycleUntilCancelled) {
 
 TEST_F(TimerExtensionsTest, TheTimerEndsQuietlyWithItsOwner) {
     TimerExtensions::Timer byObject =
-        TimerExtensions::AttachTimer(*owner, 0.1f, [this] { ++completed; });
+        TimerExtensions::AttachTimer(engine().routines(), *owner, 0.1f, [this] { ++completed; });
     auto other = engine().scene().createObject("Other");
     auto otherOwner = other->addComponent<TimerOwner>();
-    TimerExtensions::Timer byComponent =
-        TimerExtensions::AttachTimer(*otherOwner, 0.1f, [this] { ++completed; });
+    TimerExtensions::Timer byComponent = TimerExtensions::AttachTimer(
+        engine().routines(), *otherOwner, 0.1f, [this] { ++completed; });
 
     runFrames(2);
     object->destroy();
@@ -100,9 +100,10 @@ TEST_F(TimerExtensionsTest, TheTimerEndsQuietlyWithItsOwner) {
 TEST_F(TimerExtensionsTest, RealTimeIgnoresHowFastGameTimeRuns) {
     int realCompleted = 0;
     TimerExtensions::Timer gameTimer =
-        TimerExtensions::AttachTimer(*owner, 30.0f, [this] { ++completed; });
+        TimerExtensions::AttachTimer(engine().routines(), *owner, 30.0f, [this] { ++completed; });
     TimerExtensions::Timer realTimer = TimerExtensions::AttachTimer(
-        *owner, 30.0f, [&realCompleted] { ++realCompleted; }, nullptr, false, true);
+        engine().routines(), *owner, 30.0f, [&realCompleted] { ++realCompleted; }, nullptr, false,
+        true);
     // Two frames of 40 game seconds each pass in far less than 30 wall seconds.
     for (int i = 0; i < 2; ++i) {
         engine::Input::beginFrame();
@@ -117,7 +118,7 @@ TEST_F(TimerExtensionsTest, RealTimeIgnoresHowFastGameTimeRuns) {
 TEST_F(TimerExtensionsTest, AnOwnerOnNoObjectIsReportedAndNeverRuns) {
     auto loose = std::make_shared<TimerOwner>();
     TimerExtensions::Timer timer =
-        TimerExtensions::AttachTimer(*loose, 0.0f, [this] { ++completed; });
+        TimerExtensions::AttachTimer(engine().routines(), *loose, 0.0f, [this] { ++completed; });
     runFrames(3);
     EXPECT_EQ(completed, 0);
     EXPECT_FALSE(timer.IsRunning());

@@ -14,10 +14,11 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
-#include "engine/render/display.h"
-#include "engine/render/draw_batch.h"
+#include "engine/render/detail/display.h"
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/render_device.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/font.h"
-#include "engine/render/render_device.h"
 #include "engine/render/render_loaders.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
@@ -457,7 +458,7 @@ TEST(UiFill, ImageClampsItsFillAndKeepsAspect) {
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
-    image.setTexture(engine::Texture::fromSurface("Wide", surface));
+    image.setTexture(engine::detail::textureFromSurface("Wide", surface));
     image.setFillAmount(1.0f);
     image.setPreserveAspect(true);
     UiMesh mesh;
@@ -1002,8 +1003,10 @@ class UiDrawTest : public UiSceneTest {
         SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
         auto ground = scene_.createObject("Backdrop");
         auto* sprite = ground->addComponent<engine::SpriteRenderer>().get();
-        sprite->setSprite(
-            {engine::Texture::fromSurface("White", surface), {0, 0, 2, 2}, {0.5f, 0.5f}, 1.0f});
+        sprite->setSprite({engine::detail::textureFromSurface("White", surface),
+                           {0, 0, 2, 2},
+                           {0.5f, 0.5f},
+                           1.0f});
         sprite->setColor({0, 0, 1, 1});
     }
     void readPixels() {
@@ -1050,7 +1053,7 @@ TEST_F(UiDrawTest, RadialFillAndTextReachThePixels) {
     std::copy(data, data + 8, texels);
     auto bar = box(*root_, "Bar", {10, 5, 60, 20});  // pixels x 10..70, y 175..195
     auto* barImage = bar->addComponent<UiImage>().get();
-    barImage->setTexture(engine::Texture::fromSurface("BlueYellow", surface));
+    barImage->setTexture(engine::detail::textureFromSurface("BlueYellow", surface));
     barImage->setFillMethod(FillMethod::Horizontal);
     barImage->setFillOrigin(FillOrigin::Right);
     barImage->setFillAmount(0.5f);
@@ -1131,7 +1134,7 @@ TEST_F(UiDrawTest, TextIsRasterisedOnlyWhenItChanges) {
         std::string line = lines.substr(begin, end - begin);
         int w = 0;
         int h = 0;
-        ASSERT_EQ(TTF_SizeUTF8(font_->atSize(30), line.c_str(), &w, &h), 0);
+        ASSERT_EQ(TTF_SizeUTF8(engine::detail::fontFace(*font_, 30), line.c_str(), &w, &h), 0);
         EXPECT_LE(w, 90) << "'" << line << "' is wider than the rectangle";
         EXPECT_FALSE(line.empty());
         begin = end + 1;
@@ -1164,7 +1167,7 @@ TEST_F(UiDrawTest, NamesResolveThroughTheDeviceResourcesOrAHook) {
     std::vector<std::string> asked;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
-    std::shared_ptr<engine::Texture> texture = engine::Texture::fromSurface("Icons", surface);
+    std::shared_ptr<engine::Texture> texture = engine::detail::textureFromSurface("Icons", surface);
     UiImage::setSpriteResolver([&](const std::string& name) {
         asked.push_back(name);
         return engine::Sprite{texture, {4, 0, 4, 4}, {0.5f, 0.5f}, 100.0f};

@@ -10,13 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/command_hooks.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/silent_backend.h"
+#include "engine/core/log.h"
 #include "engine/di/container.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
+#include "engine/resources/component_registry.h"
+#include "engine/resources/resources.h"
+#include "engine/routines/routine_runner.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/tween/tween_runner.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_state_none.h"
 #include "game/ball/ball_states.h"
@@ -31,6 +39,7 @@
 #include "game/flow/camera_ratio_maker.h"
 #include "game/flow/game_event.h"
 #include "game/flow/vantry_game.h"
+#include "game/services/prefs_center.h"
 #include "game/trail/trail_maker.h"
 #include "game/util/extension_methods.h"
 #include "game_fixture.h"
@@ -126,6 +135,33 @@ TEST_F(VantryGameTest, StartsCleanAndBuildsEachServiceOnce) {
     ASSERT_NE(get<AsyncProcessor>()->object()->transform().parent(), nullptr);
     EXPECT_EQ(get<AsyncProcessor>()->object()->transform().parent()->object().name(),
               "CompositionRoot");
+}
+
+TEST_F(VantryGameTest, TheContainerHandsOutTheEnginesOwnServices) {
+    EXPECT_EQ(get<engine::Scene>().get(), &engine().scene());
+    EXPECT_EQ(get<engine::RoutineRunner>().get(), &engine().routines());
+    EXPECT_EQ(get<engine::TweenRunner>().get(), &engine().tweens());
+    EXPECT_EQ(get<engine::ComponentRegistry>().get(), &engine().components());
+    EXPECT_EQ(get<engine::Resources>().get(), &engine().resources());
+    EXPECT_EQ(get<engine::CommandHooks>().get(), &engine().commands());
+    // The processor's routines run on the engine's runner, hosted by its object.
+    auto processor = get<AsyncProcessor>();
+    EXPECT_EQ(processor->routines.get(), &engine().routines());
+    const std::size_t before = engine().routines().count();
+    processor->Run([]() -> engine::Routine { co_await engine::NextFrame{}; }());
+    EXPECT_EQ(engine().routines().count(), before + 1);
+}
+
+TEST_F(VantryGameTest, ThePreferenceFacadeIsAttachedFromStartToStop) {
+    ASSERT_TRUE(PrefsCenter::IsAttached());
+    PrefsCenter::SetCoinsCount(12);
+    EXPECT_EQ(engine().prefs().getInt(PrefsCenter::kCoinsCount), 12);
+    game_.stop();
+    EXPECT_FALSE(PrefsCenter::IsAttached());
+    engine::Log::setEcho(false);
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 0) << "a stopped game reaches no store";
+    engine::Log::setEcho(true);
+    EXPECT_TRUE(engine::Log::contains("PrefsCenter: no engine is running"));
 }
 
 TEST_F(VantryGameTest, InitialisesInOrderSoTheCourseIsFramedAndTheCursorHidden) {

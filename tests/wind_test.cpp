@@ -19,6 +19,7 @@
 #include "game/ball/wind_particle.h"
 #include "game/ball/wind_speed_generator.h"
 #include "game/flow/async_processor.h"
+#include "game/flow/vantry_game.h"
 #include "game/util/tools.h"
 
 namespace {
@@ -52,7 +53,8 @@ class WindTest : public ::testing::Test {
         holder_ = engine_->scene().createObject("WindParticles");
         holder_->transform().setPosition({0, 0, 4});
         auto asyncObject = engine_->scene().createObject("CompositionRoot");
-        async_ = asyncObject->addComponent<Vantry::AsyncProcessor>();
+        async_ = asyncObject->addComponent<Vantry::AsyncProcessor>(
+            Vantry::Borrowed(engine_->routines()));
     }
 
     void TearDown() override {
@@ -70,7 +72,8 @@ class WindTest : public ::testing::Test {
         ASSERT_TRUE(engine::readRecordText(json, *settings, "wind"));
         settings_ = settings;
         wind_ = std::make_shared<WindSpeedGenerator>(
-            settings, std::make_shared<WindSpeedGenerator::SceneSettings>(holder_), async_);
+            settings, std::make_shared<WindSpeedGenerator::SceneSettings>(holder_), async_,
+            Vantry::Borrowed(engine_->components()));
         engine_->loop().stages().ticks = [this] { wind_->Tick(); };
     }
 
@@ -295,7 +298,8 @@ TEST_F(WindTest, AMissingTemplateIsReportedAndTheWindStillRolls) {
     ASSERT_TRUE(engine::readRecordText(R"({"windFreq": 1, "minSpeed": 5, "maxSpeed": 6})",
                                        *settings, "wind"));
     wind_ = std::make_shared<WindSpeedGenerator>(
-        settings, std::make_shared<WindSpeedGenerator::SceneSettings>(holder_), async_);
+        settings, std::make_shared<WindSpeedGenerator::SceneSettings>(holder_), async_,
+        Vantry::Borrowed(engine_->components()));
     EXPECT_TRUE(engine::Log::contains("windPartTemplate is not set"));
     EXPECT_TRUE(wind_->WindParts().empty());
     wind_->GenerateWindSpeed();

@@ -10,21 +10,23 @@
 #include "alloc/alloc_counter.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_paths.h"
+#include "engine/app/detail/window_frames.h"
+#include "engine/app/draw_schedule.h"
 #include "engine/app/engine.h"
 #include "engine/app/frame_stats.h"
 #include "engine/app/input_script.h"
 #include "engine/app/output_file.h"
 #include "engine/app/run_report.h"
 #include "engine/audio/audio.h"
-#include "engine/audio/mixer_backend.h"
+#include "engine/audio/detail/mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/input/detail/sdl_input.h"
 #include "engine/input/input.h"
-#include "engine/input/sdl_input.h"
 #include "engine/platform/platform.h"
-#include "engine/render/display.h"
-#include "engine/render/render_device.h"
+#include "engine/render/detail/display.h"
+#include "engine/render/detail/render_device.h"
 #include "engine/render/screenshot.h"
 
 namespace engine {
@@ -32,8 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr float kMaxWindowDelta = 0.1f;  // a stalled window must not fling the ball
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -222,6 +222,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             sdlInput.setScreenSize(display->width(), display->height());
         };
 
+        const DrawSchedule drawSchedule =
+            options.noDraw ? DrawSchedule::onlyScreenshots(script, options.screenshot.has_value(),
+                                                           options.frames)
+                           : DrawSchedule();
         InputScriptPlayer player(std::move(script));
         std::vector<const ScriptCommand*> scriptCommands;
         scriptCommands.reserve(16);
@@ -247,6 +251,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
                 game->tick();
         };
         stages.draw = [&] {
+            if (!drawSchedule.draws(Time::clock().frame)) {
+                drawMs = 0.0;
+                return;
+            }
             Clock::time_point start = Clock::now();
             display->clear(engine.render().clearColor());
             engine.draw();
@@ -289,21 +297,24 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         };
 
         const double fixedDt = options.fixedDt ? *options.fixedDt : 1.0 / 60.0;
-        Clock::time_point previous = Clock::now();
+        WindowFrames window(sdlInput, static_cast<float>(fixedDt), !options.fixedDt, Clock::now());
         while (!quit && (!options.frames || Time::clock().frame < *options.frames)) {
             Clock::time_point frameStart = Clock::now();
             std::uint64_t allocationsBefore = allocationCount();
-            float delta = static_cast<float>(fixedDt);
-            if (!display->headless() && !options.fixedDt) {
-                delta = std::min(kMaxWindowDelta,
-                                 std::chrono::duration<float>(frameStart - previous).count());
-            }
-            previous = frameStart;
 
             std::uint64_t frame = Time::clock().frame;
             Input::beginFrame();
-            if (!display->headless() && !sdlInput.pollEvents())
-                quit = true;
+            float delta = static_cast<float>(fixedDt);
+            if (!display->headless()) {
+                if (!window.pollEvents())
+                    quit = true;
+                // Time away in the background is not this frame's.
+                if (window.waited()) {
+                    frameStart = Clock::now();
+                    allocationsBefore = allocationCount();
+                }
+                delta = window.nextDelta(frameStart);
+            }
             player.commandsFor(frame, scriptCommands);
             runScriptCommands(frame);
             if (quit)

@@ -24,6 +24,10 @@ constexpr OptionInfo kOptions[] = {
      "Run without a window: frames are drawn to an offscreen surface and no events\n"
      "are read. Each frame lasts 1/60 s of game time unless --fixed-dt says otherwise,\n"
      "and the random seed is 1 unless --seed says otherwise."},
+    {"no-draw", nullptr,
+     "With --headless: run every frame but draw none of them, except a frame a\n"
+     "screenshot shows (--screenshot, or a script's screenshot command); for long\n"
+     "autoplay runs. Drawing changes nothing else: reports are those of a drawn run."},
     {"fixed-dt", "SECONDS",
      "Give every frame exactly SECONDS of game time (a decimal number from 0.0001 to 1,\n"
      "e.g. 0.0166667) instead of the measured wall-clock time."},
@@ -152,6 +156,8 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
 void applySwitch(Options& options, std::string_view name) {
     if (name == "headless")
         options.headless = true;
+    if (name == "no-draw")
+        options.noDraw = true;
     if (name == "fullscreen")
         options.fullscreen = true;
     if (name == "dev-log")
@@ -207,6 +213,9 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         if (std::string error = applyValue(options, name, value); !error.empty())
             return failure(std::move(error));
     }
+    // A window shows every frame it is given; only an offscreen run may leave frames undrawn.
+    if (options.noDraw && !options.headless)
+        return failure("--no-draw needs --headless");
     return ParseResult{std::move(options), {}};
 }
 

@@ -13,6 +13,7 @@ namespace engine {
 // names and meanings stay stable.
 struct Options {
     bool headless = false;
+    bool noDraw = false;  // headless only
     std::optional<double> fixedDt;
     std::optional<std::uint64_t> frames;
     std::optional<std::uint64_t> seed;

@@ -42,9 +42,7 @@ void registerLoaders(Resources& resources) {
 Engine::Engine(std::filesystem::path resourcesRoot, PrefStore prefs)
     : prefs_(std::move(prefs)),
       resources_(std::move(resourcesRoot)),
-      loop_(scene_, routines_, tweens_),
-      previous_(current_) {
-    current_ = this;
+      loop_(scene_, routines_, tweens_) {
     previousResources_ = Resources::current();
     Resources::setCurrent(&resources_);
     registerLoaders(resources_);
@@ -75,7 +73,6 @@ Engine::~Engine() {
     AudioSource::setClipResolver(nullptr);
     SpriteAnimation::setResources(nullptr);
     Resources::setCurrent(previousResources_);
-    current_ = previous_;
 }
 
 void Engine::draw() {

@@ -60,10 +60,6 @@ class Engine {
     void addReportSection(ReportSection section) { reportSections_.push_back(std::move(section)); }
     const std::vector<ReportSection>& reportSections() const { return reportSections_; }
 
-    // The engine of the running game, for code that the game cannot hand it to (static
-    // facades). Set while an Engine exists; tests create their own.
-    static Engine* current() { return current_; }
-
   private:
     // Declaration order is teardown order in reverse: the scene goes before the runners whose
     // routines and tweens point into it.
@@ -81,9 +77,7 @@ class Engine {
     FrameLoop loop_;
     std::vector<ReportSection> reportSections_;
     std::function<void()> inputHook_;
-    Engine* previous_ = nullptr;
     Resources* previousResources_ = nullptr;
-    static inline Engine* current_ = nullptr;
 };
 
 }  // namespace engine

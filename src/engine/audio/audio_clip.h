@@ -9,6 +9,9 @@
 struct Mix_Chunk;
 
 namespace engine {
+namespace detail {
+struct AudioClipAccess;
+}
 
 // A sound loaded from a .wav or .ogg file. Its length is always known (read from the file's
 // header); the decoded samples exist only while a mixer device is open, so headless runs load
@@ -27,13 +30,14 @@ class AudioClip final : public Resource {
     float duration() const { return duration_; }
     const std::filesystem::path& file() const { return file_; }
 
-    // The decoded samples for the mixer; nullptr until decode() succeeded.
-    Mix_Chunk* chunk() const { return chunk_; }
     // Decodes the file for the open mixer device, once. False when no device is open or the
     // file cannot be decoded (reported once).
     bool decode() const;
 
   private:
+    // The decoded samples are the mixer backend's business: see detail/audio_clip_access.h.
+    friend struct detail::AudioClipAccess;
+
     float duration_;
     std::filesystem::path file_;
     // Decoding is a cache of the file's content, so it may happen on a const clip.

@@ -1,4 +1,4 @@
-#include "engine/audio/mixer_backend.h"
+#include "engine/audio/detail/mixer_backend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/detail/audio_clip_access.h"
 #include "engine/audio/silent_backend.h"
 #include "engine/core/log.h"
 
@@ -67,7 +68,7 @@ int MixerBackend::freeChannel() const {
 
 void MixerBackend::start(int channel, const AudioClip& clip, float volume, bool loop) {
     Mix_Volume(channel, mixerVolume(volume));
-    if (Mix_PlayChannel(channel, clip.chunk(), loop ? -1 : 0) < 0)
+    if (Mix_PlayChannel(channel, detail::mixChunk(clip), loop ? -1 : 0) < 0)
         Log::dev("Sound " + clip.name() + " did not start: " + Mix_GetError());
 }
 

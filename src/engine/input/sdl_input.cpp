@@ -1,5 +1,6 @@
-#include "engine/input/sdl_input.h"
+#include "engine/input/detail/sdl_input.h"
 
+#include <iterator>
 #include <string>
 
 #include "engine/core/log.h"
@@ -9,6 +10,27 @@ namespace engine {
 namespace {
 
 constexpr Key kPadKeys[SdlInput::kPadSlots] = {Key::Joy1Button0, Key::Joy2Button0};
+
+// Keys a controller's buttons stand for, and which buttons: the d-pad moves, B and Back go back.
+constexpr Key kNavKeys[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::Escape};
+
+int navKeyIndex(Uint8 controllerButton) {
+    switch (controllerButton) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return 0;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return 1;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return 2;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return 3;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_BACK:
+            return 4;
+        default:
+            return -1;
+    }
+}
 
 }  // namespace
 
@@ -25,15 +47,34 @@ SdlInput::~SdlInput() {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+bool SdlInput::dispatch(const SDL_Event& event) {
+    if (onEvent)
+        onEvent(event);
+    handle(event);
+    return event.type != SDL_QUIT;
+}
+
 bool SdlInput::pollEvents() {
     bool keepRunning = true;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (onEvent)
-            onEvent(event);
-        if (event.type == SDL_QUIT)
-            keepRunning = false;
-        handle(event);
+    while (SDL_PollEvent(&event) != 0)
+        keepRunning = dispatch(event) && keepRunning;
+    return keepRunning;
+}
+
+bool SdlInput::waitWhileInBackground() {
+    bool keepRunning = true;
+    while (background_ && keepRunning) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) {
+            // Without a way to sleep on events, frames go on rather than spin here.
+            Log::error(std::string("Cannot wait for events in the background: ") + SDL_GetError());
+            background_ = false;
+            break;
+        }
+        keepRunning = dispatch(event);
+        // The rest of what came with it, so a quit right behind a return is not lost.
+        keepRunning = pollEvents() && keepRunning;
     }
     return keepRunning;
 }
@@ -90,6 +131,8 @@ void SdlInput::handle(const SDL_Event& event) {
         case SDL_CONTROLLERBUTTONUP:
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A)
                 padButton(event.cbutton.which, true, event.type == SDL_CONTROLLERBUTTONDOWN);
+            else if (int nav = navKeyIndex(event.cbutton.button); nav >= 0)
+                padNavButton(event.cbutton.which, nav, event.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
@@ -97,8 +140,33 @@ void SdlInput::handle(const SDL_Event& event) {
                 padButton(event.jbutton.which, false, event.type == SDL_JOYBUTTONDOWN);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && onResize)
-                onResize(event.window.data1, event.window.data2);
+            handleWindow(event.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            background_ = true;
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            background_ = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::handleWindow(const SDL_WindowEvent& window) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (onResize)
+                onResize(window.data1, window.data2);
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+            background_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            background_ = false;
             break;
         default:
             break;
@@ -214,10 +282,15 @@ void SdlInput::closePad(SDL_JoystickID id) {
         SDL_GameControllerClose(pad.controller);
     if (pad.joystick != nullptr)
         SDL_JoystickClose(pad.joystick);
+    const unsigned navHeld = pad.navHeld;
     pad = Pad{};
-    // A device pulled out while its button was down must not leave the button stuck (SDL
+    // A device pulled out while its buttons were down must not leave them stuck (SDL
     // normally sends the button-up itself; this covers backends that do not).
     Input::setKey(kPadKeys[slot], false);
+    for (int i = 0; i < static_cast<int>(std::size(kNavKeys)); ++i) {
+        if ((navHeld & (1u << i)) != 0)
+            Input::setKey(kNavKeys[i], false);
+    }
 }
 
 void SdlInput::padButton(SDL_JoystickID id, bool fromController, bool down) {
@@ -228,6 +301,18 @@ void SdlInput::padButton(SDL_JoystickID id, bool fromController, bool down) {
     if (fromController != (pads_[slot].controller != nullptr))
         return;
     Input::setKey(kPadKeys[slot], down);
+}
+
+void SdlInput::padNavButton(SDL_JoystickID id, int navIndex, bool down) {
+    int slot = slotOf(id);
+    if (slot < 0 || pads_[slot].controller == nullptr)
+        return;
+    const unsigned bit = 1u << navIndex;
+    if (down)
+        pads_[slot].navHeld |= bit;
+    else
+        pads_[slot].navHeld &= ~bit;
+    Input::setKey(kNavKeys[navIndex], down);
 }
 
 int SdlInput::slotOf(SDL_JoystickID id) const {

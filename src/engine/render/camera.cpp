@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/render/render_device.h"
+#include "engine/render/detail/render_device.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {

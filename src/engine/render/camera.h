@@ -3,7 +3,7 @@
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
-#include "engine/render/draw_batch.h"
+#include "engine/render/screen_transform.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "engine/render/clip.h"
+#include "engine/render/detail/clip.h"
 
 #include <algorithm>
 #include <cmath>

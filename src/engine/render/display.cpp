@@ -1,4 +1,4 @@
-#include "engine/render/display.h"
+#include "engine/render/detail/display.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

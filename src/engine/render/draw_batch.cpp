@@ -1,4 +1,4 @@
-#include "engine/render/draw_batch.h"
+#include "engine/render/detail/draw_batch.h"
 
 #include <algorithm>
 #include <cmath>

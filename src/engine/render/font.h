@@ -16,6 +16,10 @@ namespace engine {
 
 // A TrueType face (.ttf) kept in memory and opened through SDL_ttf once per pixel size asked
 // for. Sizes are cached for the life of the font.
+namespace detail {
+struct FontAccess;
+}
+
 class Font final : public Resource {
   public:
     static constexpr const char* kTypeName = "Font";
@@ -35,15 +39,19 @@ class Font final : public Resource {
     // Unique for the life of the program (caches key on it rather than on the address).
     std::uint32_t id() const { return id_; }
 
-    // The face at `pixelSize` (clamped to 1..512); nullptr with one error line when SDL_ttf
-    // cannot open it.
-    TTF_Font* atSize(int pixelSize);
     // Whether the face has a glyph of its own for the character (not the missing-glyph box).
     bool hasGlyph(char32_t codePoint);
     // The characters of the UTF-8 text the face has no glyph for (line breaks excepted).
     std::u32string missingGlyphs(std::string_view text);
 
   private:
+    // The SDL_ttf face is for the engine's text drawing: see detail/texture_access.h.
+    friend struct detail::FontAccess;
+
+    // The face at `pixelSize` (clamped to 1..512); nullptr with one error line when SDL_ttf
+    // cannot open it.
+    TTF_Font* atSize(int pixelSize);
+
     std::vector<unsigned char> bytes_;
     std::vector<std::pair<int, TTF_Font*>> sizes_;
     std::uint32_t id_;

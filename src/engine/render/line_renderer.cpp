@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/draw_strip.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_placement.h"
 #include "engine/scene/scene_object.h"
@@ -78,7 +81,7 @@ void LineRenderer::draw(DrawBatch& batch) {
     }
     StripTexture tiling;
     if (Texture* texture = materialTexture())
-        tiling.texture = texture->sdlTexture();
+        tiling.texture = detail::sdlTexture(*texture);
     tiling.tileLength = tileLength_ > 0.0f ? tileLength_ : startWidth_;
     tiling.offset = material() ? material()->getFloat(kOffsetProperty) : 0.0f;
     drawStrip(batch, strip_, tiling, materialColor());

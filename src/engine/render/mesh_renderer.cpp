@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_placement.h"
 #include "engine/resources/resources.h"
@@ -55,7 +57,7 @@ void MeshRenderer::draw(DrawBatch& batch) {
         return;
     }
     Texture* texture = materialTexture();
-    SDL_Texture* sdl = texture ? texture->sdlTexture() : nullptr;
+    SDL_Texture* sdl = texture ? detail::sdlTexture(*texture) : nullptr;
     const Color tint = materialColor();
     const SDL_Color plain = toSdlColor(tint);
     const WorldPlacement place = WorldPlacement::of(transform());

@@ -1,6 +1,6 @@
-#include "engine/render/render_device.h"
+#include "engine/render/detail/render_device.h"
 
-#include "engine/render/text_cache.h"
+#include "engine/render/detail/text_cache.h"
 
 namespace engine {
 

@@ -4,16 +4,19 @@
 #include <cmath>
 
 #include "engine/render/camera.h"
-#include "engine/render/render_device.h"
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
 
-RenderSystem::RenderSystem() {
+RenderSystem::RenderSystem() : batch_(std::make_unique<DrawBatch>()) {
     renderers_.reserve(256);
     keys_.reserve(256);
 }
+
+RenderSystem::~RenderSystem() = default;
 
 Color RenderSystem::clearColor() const {
     const Camera* camera = Camera::main();
@@ -37,7 +40,7 @@ void RenderSystem::draw(Scene& scene) {
     RenderDevice* device = RenderDevice::current();
     if (!device || !device->renderer())
         return;
-    batch_.begin(device->renderer());
+    batch_->begin(device->renderer());
 
     if (const Camera* camera = Camera::main()) {
         renderers_.clear();
@@ -68,23 +71,23 @@ void RenderSystem::draw(Scene& scene) {
                 return a.depth > b.depth;
             return a.index < b.index;
         });
-        batch_.setTransform(camera->worldToPixels());
+        batch_->setTransform(camera->worldToPixels());
         for (const SortKey& key : keys_) {
             Renderer* r = renderers_[key.index];
             r->resolveResources();
-            r->draw(batch_);
+            r->draw(*batch_);
         }
-        batch_.flush();
+        batch_->flush();
         counts_.renderers = static_cast<int>(keys_.size());
     }
 
     if (overlay_) {
-        batch_.setTransform(ScreenTransform::identity());
-        overlay_(batch_);
+        batch_->setTransform(ScreenTransform::identity());
+        overlay_(*batch_);
     }
-    batch_.end();
-    counts_.drawCalls = batch_.drawCalls();
-    counts_.triangles = batch_.triangles();
+    batch_->end();
+    counts_.drawCalls = batch_->drawCalls();
+    counts_.triangles = batch_->triangles();
 }
 
 }  // namespace engine

@@ -2,13 +2,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/math/color.h"
-#include "engine/render/draw_batch.h"
+#include "engine/render/screen_transform.h"
 
 namespace engine {
 
+class DrawBatch;
 class Renderer;
 class Scene;
 class SceneObject;
@@ -27,6 +29,9 @@ class RenderSystem {
     static constexpr Color kNoCameraColor{0.0f, 0.0f, 0.0f, 1.0f};
 
     RenderSystem();
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
 
     void setOverlay(Overlay overlay) { overlay_ = std::move(overlay); }
     // The main camera's background colour.
@@ -52,7 +57,8 @@ class RenderSystem {
 
     std::vector<Renderer*> renderers_;
     std::vector<SortKey> keys_;
-    DrawBatch batch_;
+    // Made once with the system; held apart so this header stays free of SDL.
+    std::unique_ptr<DrawBatch> batch_;
     Overlay overlay_;
     FrameCounts counts_;
 };

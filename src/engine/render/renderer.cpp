@@ -1,6 +1,6 @@
 #include "engine/render/renderer.h"
 
-#include "engine/render/render_device.h"
+#include "engine/render/detail/render_device.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 

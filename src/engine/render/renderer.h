@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/math/rect.h"
-#include "engine/render/draw_batch.h"
 #include "engine/render/material.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
+class DrawBatch;
 class Resources;
 class Texture;
 

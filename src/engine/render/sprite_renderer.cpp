@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/texture.h"
 #include "engine/render/world_placement.h"
 #include "engine/resources/resources.h"
@@ -73,7 +75,7 @@ void SpriteRenderer::draw(DrawBatch& batch) {
     Vec2 c[4];
     if (!corners(c, *s))
         return;
-    SDL_Texture* texture = s->texture->sdlTexture();
+    SDL_Texture* texture = detail::sdlTexture(*s->texture);
     if (!texture)
         return;
     float w = static_cast<float>(s->texture->width());

@@ -1,4 +1,4 @@
-#include "engine/render/strip.h"
+#include "engine/render/detail/draw_strip.h"
 
 #include <cmath>
 

@@ -1,32 +1,16 @@
 #pragma once
 
-#include <span>
-
 #include "engine/math/color.h"
 #include "engine/math/vec2.h"
-#include "engine/render/draw_batch.h"
 
 namespace engine {
 
 // One point of a ribbon in world space: where it passes, how wide it is and its colour there.
+// Line and trail renderers keep their ribbons as these; detail/draw_strip.h draws them.
 struct StripPoint {
     Vec2 position;
     float width = 0.0f;
     Color color;
 };
-
-// How a ribbon's texture runs along it: it repeats every `tileLength` world units of length,
-// shifted by `offset` tiles (scrolling it makes the texture flow).
-struct StripTexture {
-    SDL_Texture* texture = nullptr;
-    float tileLength = 1.0f;
-    float offset = 0.0f;
-};
-
-// Draws a ribbon through the points as quads, with mitred joins (limited, so that sharp turns
-// do not spike). With a texture each segment is cut where a tile ends, since SDL clamps texture
-// coordinates instead of repeating them. Every colour is multiplied by `tint`.
-void drawStrip(DrawBatch& batch, std::span<const StripPoint> points, const StripTexture& texture,
-               Color tint);
 
 }  // namespace engine

@@ -1,9 +1,10 @@
-#include "engine/render/text_cache.h"
+#include "engine/render/detail/text_cache.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/font.h"
 
 namespace engine {
@@ -118,7 +119,7 @@ const TextTexture* TextCache::get(Font& font, int pixelSize, TextAlignment align
 
 void TextCache::render(Font& font, Entry& entry) {
     ++renders_;
-    TTF_Font* face = font.atSize(entry.pixelSize);
+    TTF_Font* face = detail::fontFace(font, entry.pixelSize);
     if (!face)
         return;
     const SDL_Color white{255, 255, 255, 255};

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/render_device.h"
+#include "engine/render/detail/text_cache.h"
 #include "engine/render/font.h"
-#include "engine/render/render_device.h"
 #include "engine/render/world_placement.h"
 #include "engine/resources/resources.h"
 

@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "engine/render/renderer.h"
-#include "engine/render/text_cache.h"
+#include "engine/render/text_cache_handle.h"
 #include "engine/render/text_style.h"
 
 namespace engine {
 
 class Font;
+struct TextTexture;
 
 // Text in the world. It is drawn by SDL_ttf into a texture kept in the render device's text
 // cache, so it is drawn again only when the text, font, size or alignment changes; the colour
@@ -67,7 +68,7 @@ class TextMesh final : public ComponentOf<TextMesh, Renderer> {
     TextAlignment alignment_ = TextAlignment::Left;
     std::shared_ptr<Font> font_;
     std::string fontName_ = kDefaultFont;
-    TextCache::Handle handle_;
+    TextCacheHandle handle_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
 };

@@ -4,7 +4,7 @@
 #include <SDL_image.h>
 
 #include "engine/core/log.h"
-#include "engine/render/render_device.h"
+#include "engine/render/detail/render_device.h"
 #include "engine/resources/file_text.h"
 #include "engine/resources/json_reader.h"
 #include "engine/resources/resources.h"
@@ -55,7 +55,7 @@ std::shared_ptr<Texture> Texture::fromSurface(std::string name, SDL_Surface* sur
         Log::error("Cannot convert the pixels of texture '" + name + "': " + SDL_GetError());
         return nullptr;
     }
-    return std::make_shared<Texture>(std::move(name), rgba);
+    return std::shared_ptr<Texture>(new Texture(std::move(name), rgba));
 }
 
 std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& file, std::string name) {

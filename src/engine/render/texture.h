@@ -15,6 +15,9 @@ struct SDL_Texture;
 namespace engine {
 
 class Resources;
+namespace detail {
+struct TextureAccess;
+}
 
 // An image (.png) kept as straight-alpha RGBA pixels, turned into an SDL texture for the current
 // render device when first drawn (and again after the device changes). A side file with the
@@ -25,8 +28,6 @@ class Texture final : public Resource, public std::enable_shared_from_this<Textu
   public:
     static constexpr const char* kTypeName = "Texture";
 
-    // Takes the surface (any format; kept as RGBA32). nullptr for a null surface.
-    static std::shared_ptr<Texture> fromSurface(std::string name, SDL_Surface* surface);
     // Loads a PNG; nullptr with an error line when it cannot.
     static std::shared_ptr<Texture> loadPng(const std::filesystem::path& file, std::string name);
     // The loader for the .png files of `resources`; reads the .sprite side file too, unless a
@@ -34,7 +35,6 @@ class Texture final : public Resource, public std::enable_shared_from_this<Textu
     static std::shared_ptr<Resource> loadFile(const std::filesystem::path& file,
                                               const std::string& name, const Resources& resources);
 
-    Texture(std::string name, SDL_Surface* rgbaSurface);
     ~Texture() override;
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -42,13 +42,6 @@ class Texture final : public Resource, public std::enable_shared_from_this<Textu
     const char* typeName() const override { return kTypeName; }
     int width() const { return width_; }
     int height() const { return height_; }
-    // The pixels (RGBA32, straight alpha).
-    SDL_Surface* surface() const { return surface_; }
-
-    // The SDL texture for the current render device; made on first use, nullptr without a
-    // device or when SDL refuses (one error line).
-    SDL_Texture* sdlTexture();
-
     // The whole image as a sprite, with this texture's pivot and pixels per unit.
     Sprite sprite();
     Vec2 spritePivot() const { return pivot_; }
@@ -56,6 +49,16 @@ class Texture final : public Resource, public std::enable_shared_from_this<Textu
     void setSpriteDefaults(Vec2 pivot, float pixelsPerUnit);
 
   private:
+    // The SDL side (making one from pixels, the device texture) is for the engine's drawing
+    // code: see detail/texture_access.h.
+    friend struct detail::TextureAccess;
+
+    Texture(std::string name, SDL_Surface* rgbaSurface);
+    // Takes the surface (any format; kept as RGBA32). nullptr for a null surface.
+    static std::shared_ptr<Texture> fromSurface(std::string name, SDL_Surface* surface);
+    // The SDL texture for the current render device; made on first use, nullptr without a
+    // device or when SDL refuses (one error line).
+    SDL_Texture* sdlTexture();
     void releaseSdlTexture();
 
     SDL_Surface* surface_ = nullptr;

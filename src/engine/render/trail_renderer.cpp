@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/draw_strip.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
 
@@ -116,7 +119,7 @@ void TrailRenderer::draw(DrawBatch& batch) {
         add(here, 0.0f);
     StripTexture stretch;
     if (Texture* texture = materialTexture())
-        stretch.texture = texture->sdlTexture();
+        stretch.texture = detail::sdlTexture(*texture);
     stretch.tileLength = 0.0f;
     drawStrip(batch, strip_, stretch, materialColor());
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/render_device.h"
+#include "engine/render/detail/render_device.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_graphic.h"
 
-#include "engine/render/draw_batch.h"
+#include "engine/render/detail/draw_batch.h"
+#include "engine/ui/detail/submit_ui_mesh.h"
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {

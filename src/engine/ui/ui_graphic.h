@@ -4,8 +4,6 @@
 #include "engine/scene/component.h"
 #include "engine/ui/ui_layout.h"
 
-struct SDL_Texture;
-
 namespace engine {
 
 class DrawBatch;
@@ -43,9 +41,5 @@ class UiGraphic : public Component {
     Color tint_ = Color::white();
     bool raycastTarget_ = true;
 };
-
-// Maps a mesh built in `layout`'s frame to the screen and adds it to the batch with one colour.
-void submitUiMesh(DrawBatch& batch, UiMesh& mesh, const UiAffine& toScreen, SDL_Texture* texture,
-                  Color color);
 
 }  // namespace engine

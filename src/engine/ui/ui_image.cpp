@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/render/draw_batch.h"
-#include "engine/render/render_device.h"
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/render_device.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/detail/submit_ui_mesh.h"
 #include "engine/ui/ui_mesh.h"
 
 namespace engine {
@@ -129,7 +131,7 @@ void UiImage::draw(const UiLayout& layout, DrawBatch& batch, UiMesh& scratch) {
         return;
     scratch.clear();
     buildMesh(layout.rect, scratch);
-    SDL_Texture* texture = sprite_.valid() ? sprite_.texture->sdlTexture() : nullptr;
+    SDL_Texture* texture = sprite_.valid() ? detail::sdlTexture(*sprite_.texture) : nullptr;
     submitUiMesh(batch, scratch, layout.toScreen, texture, c);
 }
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/render/draw_batch.h"
+#include "engine/render/detail/draw_batch.h"
 #include "engine/ui/ui_graphic.h"
 
 namespace engine {

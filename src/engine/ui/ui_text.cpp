@@ -6,10 +6,13 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/render/draw_batch.h"
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/render_device.h"
+#include "engine/render/detail/text_cache.h"
+#include "engine/render/detail/texture_access.h"
 #include "engine/render/font.h"
-#include "engine/render/render_device.h"
 #include "engine/resources/resources.h"
+#include "engine/ui/detail/submit_ui_mesh.h"
 #include "engine/ui/text_wrap.h"
 #include "engine/ui/ui_mesh.h"
 
@@ -126,7 +129,7 @@ void UiText::layOut(int pixelSize, int wrapPixels) {
     laidPixelSize_ = pixelSize;
     laidWrapPixels_ = wrapPixels;
     handleValid_ = false;
-    TTF_Font* face = wrapPixels > 0 ? font_->atSize(pixelSize) : nullptr;
+    TTF_Font* face = wrapPixels > 0 ? detail::fontFace(*font_, pixelSize) : nullptr;
     if (!face) {
         laidOut_ = text_;
         return;

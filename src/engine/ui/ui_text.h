@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/text_cache.h"
+#include "engine/render/text_cache_handle.h"
 #include "engine/render/text_style.h"
 #include "engine/ui/ui_graphic.h"
 
@@ -77,7 +77,7 @@ class UiText final : public ComponentOf<UiText, UiGraphic> {
     std::uint32_t laidFontId_ = 0;
     int laidPixelSize_ = 0;
     int laidWrapPixels_ = 0;
-    TextCache::Handle handle_;
+    TextCacheHandle handle_;
     bool handleValid_ = false;
     std::uint64_t rasterCount_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/tween/tween_runner.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_state_dead.h"
 #include "game/ball/ball_state_none.h"
@@ -49,7 +50,8 @@ void BallStateFactory::BindStates(engine::Container& c) {
             in.resolve<BallStatePunched::SceneObjSettings>(), in.resolve<Ball>(),
             in.resolve<PunchCursor>(), in.resolve<LevelsManager>(), in.resolve<AsyncProcessor>(),
             in.resolve<AudioPlayer>(), in.resolve<WindSpeedGenerator>(),
-            extra.get(BallCtrlTypes::RotateAndPower), extra.nth(0, 0.0f), extra.nth(1, 0.0f));
+            in.resolve<engine::TweenRunner>(), extra.get(BallCtrlTypes::RotateAndPower),
+            extra.nth(0, 0.0f), extra.nth(1, 0.0f));
     });
     c.bindFactory<BallStateDead>([](Container& in, const ExtraArgs&) {
         return std::make_shared<BallStateDead>(in.resolve<BallStateDead::Settings>(),

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/box_collider.h"
+#include "engine/tween/tween_runner.h"
 #include "game/ball/ball.h"
 #include "game/ball/punch_cursor.h"
 #include "game/course/level.h"
@@ -50,7 +50,8 @@ BallStatePunched::BallStatePunched(
     std::shared_ptr<SceneObjSettings> punchedSceneSettings, std::shared_ptr<Ball> ballHost,
     std::shared_ptr<PunchCursor> cursor, std::shared_ptr<LevelsManager> levels,
     std::shared_ptr<AsyncProcessor> processor, std::shared_ptr<AudioPlayer> player,
-    std::shared_ptr<WindSpeedGenerator> wind, BallCtrlTypes ctrlType, float velX, float velY)
+    std::shared_ptr<WindSpeedGenerator> wind, std::shared_ptr<engine::TweenRunner> tweenRunner,
+    BallCtrlTypes ctrlType, float velX, float velY)
     : BallState(ballHost.get()),
       settings(std::move(punchedSettings)),
       sceneSettings(std::move(punchedSceneSettings)),
@@ -59,6 +60,7 @@ BallStatePunched::BallStatePunched(
       asyncProcessor(std::move(processor)),
       audioPlayer(std::move(player)),
       windSpeedGenerator(std::move(wind)),
+      tweens(std::move(tweenRunner)),
       ballCtrlType(ctrlType),
       punchVel(velX, velY) {
     if (!settings)
@@ -255,9 +257,9 @@ void BallStatePunched::ExtraCoinsEarn() {
                 asyncProcessor->Run(
                     Tools::ChangeColor(*text, Tools::SetAlpha(text->color(), 0.0f), kBonusSeconds));
         }
-        if (engine::Engine* running = engine::Engine::current()) {
-            running->tweens().moveTo(label->object(),
-                                     {flagPos.x, flagPos.y + kBonusRise, flagPos.z}, kBonusSeconds);
+        if (tweens) {
+            tweens->moveTo(label->object(), {flagPos.x, flagPos.y + kBonusRise, flagPos.z},
+                           kBonusSeconds);
         }
     } else {
         engine::Log::error("BallStatePunched: no flag or no bonus label to show the chip-in");

@@ -15,6 +15,10 @@
 #include "game/ball/ball_states.h"
 #include "game/flow/audio_clip_holder.h"
 
+namespace engine {
+class TweenRunner;
+}
+
 namespace Vantry {
 
 class AsyncProcessor;
@@ -135,6 +139,7 @@ class BallStatePunched final : public BallState {
                      std::shared_ptr<AsyncProcessor> asyncProcessor,
                      std::shared_ptr<AudioPlayer> audioPlayer,
                      std::shared_ptr<WindSpeedGenerator> windSpeedGenerator,
+                     std::shared_ptr<engine::TweenRunner> tweens,
                      BallCtrlTypes ballCtrlType = BallCtrlTypes::RotateAndPower, float velX = 0.0f,
                      float velY = 0.0f);
 
@@ -175,6 +180,8 @@ class BallStatePunched final : public BallState {
     std::shared_ptr<AsyncProcessor> asyncProcessor;
     std::shared_ptr<AudioPlayer> audioPlayer;
     std::shared_ptr<WindSpeedGenerator> windSpeedGenerator;
+    // Lifts the chip-in label.
+    std::shared_ptr<engine::TweenRunner> tweens;
 
     BallCtrlTypes ballCtrlType;
     engine::Vec2 punchVel;

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/math/quat.h"
 #include "engine/render/camera.h"
+#include "engine/resources/component_registry.h"
 #include "game/ball/wind_particle.h"
 #include "game/flow/async_processor.h"
 #include "game/util/extension_methods.h"
@@ -28,7 +28,8 @@ engine::Transform* WindSpeedGenerator::SceneSettings::WindParticlesHolder() cons
 
 WindSpeedGenerator::WindSpeedGenerator(std::shared_ptr<Settings> settingsIn,
                                        std::shared_ptr<SceneSettings> scSettingsIn,
-                                       std::shared_ptr<AsyncProcessor> asyncIn)
+                                       std::shared_ptr<AsyncProcessor> asyncIn,
+                                       std::shared_ptr<engine::ComponentRegistry> components)
     : settings(std::move(settingsIn)),
       scSettings(std::move(scSettingsIn)),
       async(std::move(asyncIn)) {
@@ -41,19 +42,17 @@ WindSpeedGenerator::WindSpeedGenerator(std::shared_ptr<Settings> settingsIn,
 
     engine::Transform* holder = scSettings->WindParticlesHolder();
     const std::shared_ptr<engine::Prefab>& windTemplate = settings->WindPartTemplate();
-    engine::Engine* running = engine::Engine::current();
     if (!holder) {
         engine::Log::error("WindSpeedGenerator: windParticlesHolder is not set; no wind is shown");
         return;
     }
-    if (!windTemplate || !running) {
+    if (!windTemplate || !components) {
         engine::Log::error("WindSpeedGenerator: windPartTemplate is not set; no wind is shown");
     } else {
         const int count = settings->QtyWindsParts();
         windParts.reserve(static_cast<std::size_t>(std::max(count, 0)));
         for (int i = 0; i < count; ++i) {
-            std::shared_ptr<engine::SceneObject> part =
-                windTemplate->instantiate(running->components());
+            std::shared_ptr<engine::SceneObject> part = windTemplate->instantiate(*components);
             if (!part)
                 break;
             // At the template's own position, unturned, then kept there in the world.

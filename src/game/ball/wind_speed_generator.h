@@ -9,6 +9,10 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
 
+namespace engine {
+class ComponentRegistry;
+}
+
 namespace Vantry {
 
 class AsyncProcessor;
@@ -96,10 +100,12 @@ class WindSpeedGenerator final : public engine::Tickable {
 
     class WindParticle;
 
-    // Makes qtyWindsParts streaks from the template under the holder and hides the holder.
+    // Makes qtyWindsParts streaks from the template (its component types looked up in
+    // `components`) under the holder and hides the holder.
     WindSpeedGenerator(std::shared_ptr<Settings> settings,
                        std::shared_ptr<SceneSettings> scSettings,
-                       std::shared_ptr<AsyncProcessor> async);
+                       std::shared_ptr<AsyncProcessor> async,
+                       std::shared_ptr<engine::ComponentRegistry> components);
     ~WindSpeedGenerator() override;
     WindSpeedGenerator(const WindSpeedGenerator&) = delete;
     WindSpeedGenerator& operator=(const WindSpeedGenerator&) = delete;

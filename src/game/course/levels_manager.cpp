@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/resources/component_registry.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "game/ball/ball.h"
 #include "game/services/prefs_center.h"
 #include "game/util/tools.h"
@@ -29,13 +30,6 @@ constexpr int kMaxLeftStrips = 12;
 constexpr int kMaxLeftDraws = 61;
 // A strip left of the first hole keeps its left end this far above the view's bottom edge.
 constexpr float kLeftGroundAboveBottom = 0.5f;
-
-engine::Engine* runningEngine() {
-    engine::Engine* engine = engine::Engine::current();
-    if (!engine)
-        engine::Log::error("LevelsManager needs a running engine");
-    return engine;
-}
 
 const LevelsManager::LevelPtr& randomMember(const std::vector<LevelsManager::LevelPtr>& pool) {
     return pool[static_cast<std::size_t>(Tools::RandomInt(0, static_cast<int>(pool.size())))];
@@ -63,8 +57,15 @@ std::string LevelsManager::TemplateName(const engine::Prefab& prefab) {
 }
 
 LevelsManager::LevelsManager(std::shared_ptr<Settings> settings_,
-                             std::shared_ptr<SceneObjSettings> scSettings_)
-    : settings(std::move(settings_)), scSettings(std::move(scSettings_)) {}
+                             std::shared_ptr<SceneObjSettings> scSettings_,
+                             std::shared_ptr<engine::Scene> scene_,
+                             std::shared_ptr<engine::Resources> resources_,
+                             std::shared_ptr<engine::ComponentRegistry> components_)
+    : settings(std::move(settings_)),
+      scSettings(std::move(scSettings_)),
+      scene(std::move(scene_)),
+      resources(std::move(resources_)),
+      components(std::move(components_)) {}
 
 engine::Vec3 LevelsManager::CurrentCheckPoint() const {
     if (!currLvl) {
@@ -87,11 +88,8 @@ void LevelsManager::InitializeTest() {
         engine::Log::error("TestLevel is null");
         return;
     }
-    engine::Engine* engine = runningEngine();
-    if (!engine)
-        return;
     LevelPtr level;
-    if (!engine->scene().findActive(testLevel->object().name())) {
+    if (!scene->findActive(testLevel->object().name())) {
         engine::Transform* all = scSettings->AllLevels();
         engine::SceneObject& parent = all ? all->object() : makeHolder("AllLevels");
         level = LevelSpawn(testLevel->object(), parent, Level::LevelTypes::ForPlay);
@@ -106,17 +104,13 @@ void LevelsManager::InitializeTest() {
 }
 
 void LevelsManager::InitializeNormal() {
-    engine::Engine* engine = runningEngine();
-    if (!engine)
-        return;
     engine::Transform* all = scSettings->AllLevels();
     if (!all)
         engine::Log::error("AllLevels is null: the level holders go to the top of the scene");
     else if (all->object().childCount() > 0)
         engine::Log::error("Please, remove unnecessary levels from 'AllLevels'");
 
-    engine::Resources& resources = engine->resources();
-    LevelsSpawn(resources.loadAll<engine::Prefab>("Levels"), playLvls, makeHolder("LevelsHolder"),
+    LevelsSpawn(resources->loadAll<engine::Prefab>("Levels"), playLvls, makeHolder("LevelsHolder"),
                 Level::LevelTypes::ForPlay);
     const std::string tutorialName = settings->TutorialLevelName();
     const float flagDepth = BallDepth() + kFlagDepthOverBall;
@@ -130,7 +124,7 @@ void LevelsManager::InitializeNormal() {
             flagTrans.setPosition({pos.x, pos.y, flagDepth});
         }
     }
-    LevelsSpawn(resources.loadAll<engine::Prefab>("BtwLevels"), btwLvls,
+    LevelsSpawn(resources->loadAll<engine::Prefab>("BtwLevels"), btwLvls,
                 makeHolder("BtwLvlsHolder"), Level::LevelTypes::BetweenLevels);
     shortestTwoPairs = 2.0f * (NarrowestWidth(playLvls) + NarrowestWidth(btwLvls));
     if (playLvls.empty())
@@ -143,8 +137,7 @@ void LevelsManager::InitializeNormal() {
 
 engine::SceneObject& LevelsManager::makeHolder(const char* name) const {
     engine::Transform* all = scSettings->AllLevels();
-    engine::Engine* engine = engine::Engine::current();
-    return *engine->scene().createObject(name, all ? &all->object() : nullptr);
+    return *scene->createObject(name, all ? &all->object() : nullptr);
 }
 
 std::vector<LevelsManager::LevelPtr>& LevelsManager::LevelsSpawn(
@@ -174,8 +167,7 @@ std::vector<LevelsManager::LevelPtr>& LevelsManager::LevelsSpawn(
 LevelsManager::LevelPtr LevelsManager::LevelSpawn(const engine::Prefab& tmpl,
                                                   engine::SceneObject& parent,
                                                   Level::LevelTypes type) const {
-    engine::Engine* engine = engine::Engine::current();
-    std::shared_ptr<engine::SceneObject> copy = tmpl.instantiate(engine->components());
+    std::shared_ptr<engine::SceneObject> copy = tmpl.instantiate(*components);
     if (!copy) {
         engine::Log::error("Level template " + tmpl.name() + " is not one object tree");
         return nullptr;

@@ -12,6 +12,12 @@
 #include "engine/scene/scene_object.h"
 #include "game/course/level.h"
 
+namespace engine {
+class ComponentRegistry;
+class Resources;
+class Scene;
+}  // namespace engine
+
 namespace Vantry {
 
 class Ball;
@@ -86,7 +92,12 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
     // Filled by the container after construction; only the ball's depth is read.
     std::shared_ptr<Ball> ball;
 
-    LevelsManager(std::shared_ptr<Settings> settings, std::shared_ptr<SceneObjSettings> scSettings);
+    // Segments are copied into `scene` from templates in `resources`, their component types
+    // looked up in `components`.
+    LevelsManager(std::shared_ptr<Settings> settings, std::shared_ptr<SceneObjSettings> scSettings,
+                  std::shared_ptr<engine::Scene> scene,
+                  std::shared_ptr<engine::Resources> resources,
+                  std::shared_ptr<engine::ComponentRegistry> components);
 
     void Initialize() override;
     void Tick() override {}
@@ -172,6 +183,9 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
     LevelPtr lvlFirstActive;
     std::shared_ptr<Settings> settings;
     std::shared_ptr<SceneObjSettings> scSettings;
+    std::shared_ptr<engine::Scene> scene;
+    std::shared_ptr<engine::Resources> resources;
+    std::shared_ptr<engine::ComponentRegistry> components;
     LevelPtr lvlTutorial;
     LevelPtr lvlTest;
     int CoinMin_ = 0;

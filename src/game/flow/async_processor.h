@@ -9,10 +9,18 @@ namespace Vantry {
 
 // The scene object on which plain services, which are not scene objects, run their timed
 // routines. It has no behaviour of its own; the composition root makes exactly one, under the
-// "CompositionRoot" group object.
+// "CompositionRoot" group object, and hands it the routine runner. One made from a prefab file
+// has no runner until it is given one.
 class AsyncProcessor final : public engine::ComponentOf<AsyncProcessor> {
   public:
+    AsyncProcessor() = default;
+    explicit AsyncProcessor(std::shared_ptr<engine::RoutineRunner> routineRunner)
+        : routines(std::move(routineRunner)) {}
+
     const char* typeName() const override { return "AsyncProcessor"; }
+
+    // Where the routines run; injected by the composition root.
+    std::shared_ptr<engine::RoutineRunner> routines;
 
     // Runs a routine hosted by this object. A routine that uses the members of a state or
     // service either takes a shared_ptr to it as a parameter (keeping it alive until the routine

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/tween/tween_runner.h"
 #include "game/course/levels_manager.h"
 #include "game/flow/game_event.h"
 #include "game/util/tools.h"
@@ -14,10 +14,12 @@ namespace Vantry {
 
 CameraCtrl::CameraCtrl(std::shared_ptr<LevelsManager> levelsManager,
                        std::shared_ptr<Settings> cameraSettings,
-                       std::shared_ptr<SceneObjSettings> sceneRecord)
+                       std::shared_ptr<SceneObjSettings> sceneRecord,
+                       std::shared_ptr<engine::TweenRunner> tweenRunner)
     : settings(std::move(cameraSettings)),
       sceneSettings(std::move(sceneRecord)),
-      levels(std::move(levelsManager)) {}
+      levels(std::move(levelsManager)),
+      tweens(std::move(tweenRunner)) {}
 
 void CameraCtrl::Initialize() {
     engine::Camera* main = engine::Camera::main();
@@ -69,8 +71,8 @@ void CameraCtrl::MoveToCurrentLevel() {
     engine::Vec3 goal = c->transform().position();
     goal.x = x;
     desirePos = goal;
-    if (engine::Engine* e = engine::Engine::current())
-        e->tweens().moveTo(*c, goal, kGlideSeconds);
+    if (tweens)
+        tweens->moveTo(*c, goal, kGlideSeconds);
     canCheck = true;
 }
 

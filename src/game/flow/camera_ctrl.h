@@ -8,6 +8,10 @@
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
 
+namespace engine {
+class TweenRunner;
+}
+
 namespace Vantry {
 
 class LevelsManager;
@@ -55,7 +59,8 @@ class CameraCtrl final : public engine::Initializable, public engine::Tickable {
     };
 
     CameraCtrl(std::shared_ptr<LevelsManager> levels, std::shared_ptr<Settings> settings,
-               std::shared_ptr<SceneObjSettings> sceneSettings);
+               std::shared_ptr<SceneObjSettings> sceneSettings,
+               std::shared_ptr<engine::TweenRunner> tweens);
 
     void Initialize() override;
     void Tick() override;
@@ -76,6 +81,8 @@ class CameraCtrl final : public engine::Initializable, public engine::Tickable {
     std::shared_ptr<Settings> settings;
     std::shared_ptr<SceneObjSettings> sceneSettings;
     std::shared_ptr<LevelsManager> levels;
+    // Runs the glide.
+    std::shared_ptr<engine::TweenRunner> tweens;
     engine::Ref<engine::SceneObject> cam;
     engine::Vec3 desirePos{};
     bool canCheck = false;

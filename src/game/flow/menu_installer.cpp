@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include "engine/app/engine.h"
-#include "engine/core/log.h"
 #include "engine/di/container.h"
+#include "engine/routines/routine_runner.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "game/flow/async_processor.h"
@@ -32,14 +31,11 @@ void MenuInstaller::InstallBindings(engine::Container& container) {
 void MenuInstaller::InstallMenu(engine::Container& container) {
     container.bindSingle<AudioPlayer>(
         [](engine::Container&) { return std::make_shared<AudioPlayer>(); });
-    container.bindSingle<AsyncProcessor>([](engine::Container&) -> std::shared_ptr<AsyncProcessor> {
-        engine::Engine* e = engine::Engine::current();
-        if (!e) {
-            engine::wiringError("AsyncProcessor needs a running engine");
-        }
-        engine::SceneObject& group = compositionRoot(e->scene());
-        auto holder = e->scene().createObject("AsyncProcessor", &group);
-        return holder->addComponent<AsyncProcessor>();
+    container.bindSingle<AsyncProcessor>([](engine::Container& c) {
+        std::shared_ptr<engine::Scene> scene = c.resolve<engine::Scene>();
+        engine::SceneObject& group = compositionRoot(*scene);
+        auto holder = scene->createObject("AsyncProcessor", &group);
+        return holder->addComponent<AsyncProcessor>(c.resolve<engine::RoutineRunner>());
     });
 }
 

@@ -11,6 +11,7 @@
 #include "game/flow/menu_installer.h"
 #include "game/flow/vantry_installer.h"
 #include "game/flow/vantry_settings_installer.h"
+#include "game/services/prefs_center.h"
 
 namespace Vantry {
 
@@ -27,13 +28,25 @@ T* findInScene(const engine::Scene& scene) {
 
 }  // namespace
 
+void BindEngineServices(engine::Container& container, engine::Engine& engine) {
+    container.bindInstance(Borrowed(engine.scene()));
+    container.bindInstance(Borrowed(engine.routines()));
+    container.bindInstance(Borrowed(engine.tweens()));
+    container.bindInstance(Borrowed(engine.components()));
+    container.bindInstance(Borrowed(engine.resources()));
+    container.bindInstance(Borrowed(engine.commands()));
+}
+
 VantryGame::VantryGame() = default;
-VantryGame::~VantryGame() = default;
+VantryGame::~VantryGame() {
+    stop();
+}
 
 void VantryGame::start(engine::Engine& engine) {
     // A fresh run of the game starts with every static callback back to its empty handler.
     GameEvent::Reset();
     GameTestEvent::Reset();
+    PrefsCenter::Attach(engine.prefs());
     RegisterGameTestEvents(engine.commands());
     RegisterGameComponents(engine.components());
 
@@ -54,6 +67,7 @@ void VantryGame::start(engine::Engine& engine) {
     settings_ = VantrySettingsInstaller::Load(engine.resources());
 
     container_ = std::make_unique<engine::Container>();
+    BindEngineServices(*container_, engine);
     // The gameplay installer binds before the menu installer: the initialise, tick and dispose
     // orders follow the binding order.
     gameplay->InstallBindings(*container_);
@@ -70,10 +84,11 @@ void VantryGame::tick() {
 }
 
 void VantryGame::stop() {
-    if (!container_)
-        return;
-    container_->dispose();
-    container_.reset();
+    if (container_) {
+        container_->dispose();
+        container_.reset();
+    }
+    PrefsCenter::Detach();
 }
 
 }  // namespace Vantry

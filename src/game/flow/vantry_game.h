@@ -13,9 +13,22 @@ namespace Vantry {
 
 class VantrySettingsInstaller;
 
-// The game as the application runs it: loads the one scene "Scenes/Main", lets its installers
-// and the settings asset bind every service, builds and initialises them, ticks them every
-// frame and disposes them when the application quits.
+// A service the engine owns, handed out as a shared_ptr that takes no share of it: it is valid
+// while the engine is.
+template <class T>
+std::shared_ptr<T> Borrowed(T& service) {
+    return std::shared_ptr<T>(std::shared_ptr<T>(), &service);
+}
+
+// Binds the engine services game classes take, as instances the engine keeps owning: the
+// scene, the routine and tween runners, the component types prefab files may name, the
+// resources and the command hooks. The container must go before the engine.
+void BindEngineServices(engine::Container& container, engine::Engine& engine);
+
+// The game as the application runs it: loads the one scene "Scenes/Main", binds the engine's
+// services, lets its installers and the settings asset bind every game service, builds and
+// initialises them, ticks them every frame and disposes them when the application quits. The
+// preference facade is attached to the engine's store from start to stop.
 class VantryGame final : public engine::GameModule {
   public:
     static inline const char* const kSceneName = "Scenes/Main";

@@ -1,6 +1,10 @@
 #include "game/flow/vantry_installer.h"
 
 #include "engine/di/container.h"
+#include "engine/resources/component_registry.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tween_runner.h"
 #include "game/ball/ball_state_factory.h"
 #include "game/ball/punch_state_factory.h"
 #include "game/flow/async_processor.h"
@@ -29,7 +33,8 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
     c.bindSingle<WindSpeedGenerator>([](engine::Container& k) {
          return std::make_shared<WindSpeedGenerator>(k.resolve<WindSpeedGenerator::Settings>(),
                                                      k.resolve<WindSpeedGenerator::SceneSettings>(),
-                                                     k.resolve<AsyncProcessor>());
+                                                     k.resolve<AsyncProcessor>(),
+                                                     k.resolve<engine::ComponentRegistry>());
      }).ticked();
     // Bound for completeness; services take the records themselves, so these are never built.
     c.bindSingle<LeaderBoardSettings>([](engine::Container& k) {
@@ -61,17 +66,19 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
     c.bindSingle<PunchStateFactory>(&PunchStateFactory::FromContainer);
     PunchStateFactory::BindStateFactories(c);
     c.bindSingle<LevelsManager>([](engine::Container& k) {
-         return std::make_shared<LevelsManager>(k.resolve<LevelsManager::Settings>(),
-                                                k.resolve<LevelsManager::SceneObjSettings>());
+         return std::make_shared<LevelsManager>(
+             k.resolve<LevelsManager::Settings>(), k.resolve<LevelsManager::SceneObjSettings>(),
+             k.resolve<engine::Scene>(), k.resolve<engine::Resources>(),
+             k.resolve<engine::ComponentRegistry>());
      })
         .initialised()
         .ticked()
         .injectFields(
             [](LevelsManager& levels, engine::Container& k) { levels.ball = k.resolve<Ball>(); });
     c.bindSingle<CameraCtrl>([](engine::Container& k) {
-         return std::make_shared<CameraCtrl>(k.resolve<LevelsManager>(),
-                                             k.resolve<CameraCtrl::Settings>(),
-                                             k.resolve<CameraCtrl::SceneObjSettings>());
+         return std::make_shared<CameraCtrl>(
+             k.resolve<LevelsManager>(), k.resolve<CameraCtrl::Settings>(),
+             k.resolve<CameraCtrl::SceneObjSettings>(), k.resolve<engine::TweenRunner>());
      })
         .initialised()
         .ticked();

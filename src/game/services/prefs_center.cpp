@@ -3,22 +3,37 @@
 #include <climits>
 #include <cstdint>
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
 
 namespace Vantry {
 namespace {
 
+engine::PrefStore*& attached() {
+    static engine::PrefStore* current = nullptr;
+    return current;
+}
+
 engine::PrefStore* store() {
-    engine::Engine* running = engine::Engine::current();
-    if (!running) {
+    engine::PrefStore* prefs = attached();
+    if (!prefs)
         engine::Log::error("PrefsCenter: no engine is running, the preference is not reached");
-        return nullptr;
-    }
-    return &running->prefs();
+    return prefs;
 }
 
 }  // namespace
+
+void PrefsCenter::Attach(engine::PrefStore& store) {
+    attached() = &store;
+}
+
+void PrefsCenter::Detach() {
+    attached() = nullptr;
+}
+
+bool PrefsCenter::IsAttached() {
+    return attached() != nullptr;
+}
 
 int PrefsCenter::getInt(std::string_view key) {
     engine::PrefStore* prefs = store();

@@ -3,17 +3,24 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class PrefStore;
+}
+
 namespace Vantry {
 
 // The one place where the player's persistent state is named: every key, its kind and what an
-// absent key reads as. Reads and writes go straight to the running engine's preference store on
-// every call (no cache here; the store commits each write before returning).
+// absent key reads as. Reads and writes go straight to the attached preference store on every
+// call (no cache here; the store commits each write before returning). A static facade, so that
+// any game class may name a preference; the composition root attaches the engine's store when
+// the game starts and detaches it when the game stops.
 //
 // Style: a property `X` has a getter `PrefsCenter::X()` and a setter `PrefsCenter::SetX(value)`.
 //
 // Kinds: int (absent reads 0); bool, stored as 1 or 0 and read as true only for exactly 1
 // (absent reads false); string (absent reads ""). Theme names are kept in lower case.
-// Without a running engine reads give the empty value and writes are dropped, with an error line.
+// Without an attached store reads give the empty value and writes are dropped, with an error
+// line.
 class PrefsCenter {
   public:
     static inline const std::string kCoinsCount = "CoinsCount";
@@ -32,6 +39,11 @@ class PrefsCenter {
     static inline const std::string kCurrentTheme = "CurrentTheme";
 
     PrefsCenter() = delete;
+
+    // Reads and writes go to `store` from now on; it must outlive the attachment.
+    static void Attach(engine::PrefStore& store);
+    static void Detach();
+    static bool IsAttached();
 
     // The coin balance. The store itself enforces no bound, so it may go below zero.
     static int CoinsCount();

@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "engine/app/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/component.h"
@@ -72,16 +71,12 @@ int TimerExtensions::Timer::CompletedCount() const {
     return state_ ? state_->completed : 0;
 }
 
-TimerExtensions::Timer TimerExtensions::AttachTimer(engine::Component& owner, float duration,
+TimerExtensions::Timer TimerExtensions::AttachTimer(engine::RoutineRunner& routines,
+                                                    engine::Component& owner, float duration,
                                                     std::function<void()> onComplete,
                                                     std::function<void(float)> onUpdate,
                                                     bool isLooped, bool useRealTime) {
     Timer timer;
-    engine::Engine* running = engine::Engine::current();
-    if (!running) {
-        engine::Log::error("TimerExtensions: no engine is running, the timer does not start");
-        return timer;
-    }
     engine::SceneObject* host = owner.object();
     if (!host) {
         engine::Log::error("TimerExtensions: the owner is on no object, the timer does not start");
@@ -94,7 +89,7 @@ TimerExtensions::Timer TimerExtensions::AttachTimer(engine::Component& owner, fl
     state->onComplete = std::move(onComplete);
     state->onUpdate = std::move(onUpdate);
     std::weak_ptr<const void> ownerLife = owner.weak_from_this();
-    state->routine = running->routines().start(*host, ownerLife, runTimer(state));
+    state->routine = routines.start(*host, ownerLife, runTimer(state));
     timer.state_ = std::move(state);
     return timer;
 }

@@ -9,8 +9,8 @@ namespace engine {
 class Component;
 }
 
-// A shortcut that binds a timer to a component: the timer runs as a routine on the running
-// engine, hosted by the component's object and owned by the component, so it ends quietly when
+// A shortcut that binds a timer to a component: the timer runs as a routine on the given
+// runner, hosted by the component's object and owned by the component, so it ends quietly when
 // either goes.
 class TimerExtensions {
   public:
@@ -37,9 +37,9 @@ class TimerExtensions {
     // Calls onComplete once `duration` seconds have passed (every `duration` seconds when
     // looped) and onUpdate every frame with the seconds elapsed in the current cycle. With
     // useRealTime the wall clock is counted instead of game time. A component that is not on
-    // an object, or no running engine, gives an error line and a timer that never runs.
-    static Timer AttachTimer(engine::Component& owner, float duration,
-                             std::function<void()> onComplete,
+    // an object gives an error line and a timer that never runs.
+    static Timer AttachTimer(engine::RoutineRunner& routines, engine::Component& owner,
+                             float duration, std::function<void()> onComplete,
                              std::function<void(float)> onUpdate = nullptr, bool isLooped = false,
                              bool useRealTime = false);
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/text_cache_handle.h"
 #include "engine/render/text_style.h"
 
 struct SDL_Renderer;
@@ -31,10 +32,7 @@ class TextCache {
   public:
     static constexpr std::size_t kDefaultCapacity = 128;
 
-    struct Handle {
-        std::uint32_t slot = std::numeric_limits<std::uint32_t>::max();
-        std::uint64_t serial = 0;
-    };
+    using Handle = TextCacheHandle;
 
     explicit TextCache(std::size_t capacity = kDefaultCapacity);
     ~TextCache();

@@ -10,7 +10,9 @@ namespace engine {
 // Feeds the input state from SDL events: the left mouse button and the first finger drive the
 // primary pointer; A, S, Escape (and Android's back key), the arrows and Return drive keys;
 // button A of a game controller, or button 0 of a plain joystick, drives Joy1Button0 or
-// Joy2Button0 for the first and second device connected.
+// Joy2Button0 for the first and second device connected. A game controller's d-pad drives the
+// arrow keys and its B and Back buttons drive Escape, for menus on a TV; a key the keyboard and
+// a pad both drive follows the latest press or release of either.
 class SdlInput {
   public:
     // Devices beyond this many are not opened.
@@ -25,6 +27,12 @@ class SdlInput {
 
     // Handles every pending event; false once SDL_QUIT was among them.
     bool pollEvents();
+    // Whether the window is hidden or minimised, or the app was sent to the background (on
+    // Android), as the latest of those events said.
+    bool inBackground() const { return background_; }
+    // While in the background, sleeps until events come and handles them, until the app is
+    // back or the player quits (then false). Returns at once otherwise.
+    bool waitWhileInBackground();
     // One event's effect on the input state. pollEvents() calls it; tests call it directly.
     void handle(const SDL_Event& event);
     // Window size in pixels, used to turn normalised finger positions into pixels.
@@ -38,11 +46,17 @@ class SdlInput {
     std::function<void(int width, int height)> onResize;
 
   private:
+    // Passes the event on and handles it; false for SDL_QUIT.
+    bool dispatch(const SDL_Event& event);
+    void handleWindow(const SDL_WindowEvent& window);
+
     // An open device: exactly one of controller or joystick is set.
     struct Pad {
         SDL_JoystickID id = -1;
         SDL_GameController* controller = nullptr;
         SDL_Joystick* joystick = nullptr;
+        // The arrow and Escape keys this pad holds down, one bit each (see kNavKeys).
+        unsigned navHeld = 0;
         bool open() const { return controller != nullptr || joystick != nullptr; }
     };
 
@@ -53,6 +67,8 @@ class SdlInput {
     void openJoystick(int deviceIndex);
     void closePad(SDL_JoystickID id);
     void padButton(SDL_JoystickID id, bool fromController, bool down);
+    // A controller button that stands for a key (d-pad, B, Back).
+    void padNavButton(SDL_JoystickID id, int navIndex, bool down);
     int slotOf(SDL_JoystickID id) const;
     int freeSlot() const;
 
@@ -62,6 +78,7 @@ class SdlInput {
     SDL_FingerID primaryFinger_ = 0;
     bool fingerDown_ = false;
     bool devicesStarted_ = false;
+    bool background_ = false;
 };
 
 }  // namespace engine
