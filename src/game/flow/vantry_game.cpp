@@ -8,9 +8,13 @@
 #include "game/flow/game_components.h"
 #include "game/flow/game_event.h"
 #include "game/flow/game_report.h"
+#include "game/flow/local_game_services.h"
+#include "game/flow/pull_control_port.h"
 #include "game/flow/menu_installer.h"
 #include "game/flow/vantry_installer.h"
 #include "game/flow/vantry_settings_installer.h"
+#include "game/menus/menu_event.h"
+#include "game/menus/menu_settings_installer.h"
 
 namespace Vantry {
 
@@ -25,6 +29,12 @@ T* findInScene(const engine::Scene& scene) {
     return nullptr;
 }
 
+// The engine's own services the game's objects are handed: the engine outlives the container.
+template <class T>
+void bindEngineService(engine::Container& container, T& service) {
+    container.bindInstance(std::shared_ptr<T>(std::shared_ptr<T>{}, &service));
+}
+
 }  // namespace
 
 VantryGame::VantryGame() = default;
@@ -34,7 +44,12 @@ void VantryGame::start(engine::Engine& engine) {
     // A fresh run of the game starts with every static callback back to its empty handler.
     GameEvent::Reset();
     GameTestEvent::Reset();
+    PullControlPort::Reset();
+    MenuEvent::Reset();
+    MenuEventGameOver::Reset();
+    MenuTestEvent::Reset();
     RegisterGameTestEvents(engine.commands());
+    RegisterMenuHooks(engine.commands());
     RegisterGameComponents(engine.components());
 
     auto scene = engine.resources().load<engine::Prefab>(kSceneName);
@@ -52,13 +67,19 @@ void VantryGame::start(engine::Engine& engine) {
         return;
     }
     settings_ = VantrySettingsInstaller::Load(engine.resources());
+    menuSettings_ = MenuSettingsInstaller::Load(engine.resources());
 
     container_ = std::make_unique<engine::Container>();
+    bindEngineService(*container_, engine.tweens());
+    container_->bindInstance(services_ ? services_
+                                       : std::shared_ptr<GameServices>(
+                                             std::make_shared<LocalGameServices>(engine.resources())));
     // The gameplay installer binds before the menu installer: the initialise, tick and dispose
     // orders follow the binding order.
     gameplay->InstallBindings(*container_);
     menu->InstallBindings(*container_);
     settings_->InstallBindings(*container_);
+    menuSettings_->InstallBindings(*container_);
     container_->build();
     container_->initialise();
     AddGameReportSections(engine, *container_);

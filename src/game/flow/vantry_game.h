@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "engine/app/game_module.h"
 
@@ -11,6 +12,8 @@ class Engine;
 
 namespace Vantry {
 
+class GameServices;
+class MenuSettingsInstaller;
 class VantrySettingsInstaller;
 
 // The game as the application runs it: loads the one scene "Scenes/Main", lets its installers
@@ -31,9 +34,14 @@ class VantryGame final : public engine::GameModule {
     // tests.
     engine::Container* container() const { return container_.get(); }
 
+    // The player services to bind in place of the local ones; before start (tests).
+    void SetServices(std::shared_ptr<GameServices> services) { services_ = std::move(services); }
+
   private:
     std::unique_ptr<engine::Container> container_;
     std::shared_ptr<VantrySettingsInstaller> settings_;
+    std::shared_ptr<MenuSettingsInstaller> menuSettings_;
+    std::shared_ptr<GameServices> services_;
 };
 
 }  // namespace Vantry

@@ -4,6 +4,9 @@
 #include "game/ball/ball_state_factory.h"
 #include "game/ball/punch_state_factory.h"
 #include "game/flow/async_processor.h"
+#include "game/flow/audio_player.h"
+#include "game/flow/game_services.h"
+#include "game/menus/menu_handler.h"
 
 namespace Vantry {
 
@@ -33,6 +36,19 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
          return std::make_shared<CameraRatioMaker>(k.resolve<CameraRatioMaker::Settings>(),
                                                    k.resolve<CameraRatioMaker::SceneSettings>());
      }).initialised();
+    c.bindSingle<GameController>([](engine::Container& k) {
+         return std::make_shared<GameController>(
+             k.resolve<GameController::Settings>(), k.resolve<GameController::SceneSettings>(),
+             k.resolve<Ball>(), k.resolve<PunchCursor>(), k.resolve<AsyncProcessor>(),
+             k.resolve<CameraCtrl>(), k.resolve<LevelsManager>(), k.resolve<AudioPlayer>(),
+             k.resolve<GameServices>(), k.resolve<WindSpeedGenerator>());
+     })
+        .initialised()
+        .ticked()
+        .disposed()
+        .injectFields([](GameController& ctrl, engine::Container& k) {
+            ctrl.menuHandler = k.resolve<MenuHandler>();
+        });
     c.bindSingle<Ball>([](engine::Container& k) {
          return std::make_shared<Ball>(k.resolve<Ball::SceneObjSettings>(),
                                        k.resolve<BallStateFactory>());
@@ -70,6 +86,7 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
 
 void VantryInstaller::InstallSettings(engine::Container& c) {
     const std::shared_ptr<engine::Component> self = shared_from_this();
+    c.bindInstance(shareRecord(self, settings.gameCtrl));
     c.bindInstance(shareRecord(self, settings.ball.ballSettings));
     c.bindInstance(shareRecord(self, settings.ball.stateDead));
     c.bindInstance(shareRecord(self, settings.ball.statePunched));

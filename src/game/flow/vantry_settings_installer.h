@@ -11,6 +11,7 @@
 #include "game/course/levels_manager.h"
 #include "game/flow/camera_ctrl.h"
 #include "game/flow/camera_ratio_maker.h"
+#include "game/flow/game_controller.h"
 
 namespace engine {
 class Container;
@@ -34,6 +35,7 @@ class VantrySettingsInstaller {
 
     template <class V>
     void visitFields(V& v) {
+        v.field("gameController", *gameController);
         v.field("ballStatePunched", *ballStatePunched);
         v.field("ballStateDead", *ballStateDead);
         v.field("punchCursor", *punchCursor);
@@ -45,6 +47,8 @@ class VantrySettingsInstaller {
         v.field("windSpeed", *windSpeed);
     }
 
+    std::shared_ptr<GameController::Settings> gameController =
+        std::make_shared<GameController::Settings>();
     std::shared_ptr<BallStatePunched::Settings> ballStatePunched =
         std::make_shared<BallStatePunched::Settings>();
     std::shared_ptr<BallStateDead::Settings> ballStateDead =
