@@ -19,6 +19,13 @@
 #include "game/course/level.h"
 #include "game/course/levels_manager.h"
 #include "game/flow/camera_ctrl.h"
+#include "game/flow/game_controller.h"
+#include "game/menus/menu_handler.h"
+#include "game/menus/menu_state_game_over.h"
+#include "game/menus/menu_state_rate_us.h"
+#include "game/menus/menu_state_revive_for_video.h"
+#include "game/menus/menu_state_tap_to_start.h"
+#include "game/menus/menu_view.h"
 
 namespace Vantry {
 
@@ -121,6 +128,43 @@ nlohmann::json cameraSection(const CameraCtrl& ctrl) {
     return out;
 }
 
+nlohmann::json gameSection(const GameController& ctrl) {
+    nlohmann::json out;
+    out["state"] = GameController::StateName(ctrl.State());
+    out["levelScore"] = ctrl.LevelScore();
+    out["ballCtrlType"] = ctrl.BallCtrlType() == BallCtrlTypes::Pull ? "Pull" : "RotateAndPower";
+    return out;
+}
+
+nlohmann::json menuSection(const MenuView& view) {
+    nlohmann::json out;
+    out["state"] = view.state.empty() ? nlohmann::json(nullptr) : nlohmann::json(view.state);
+    out["shown"] = view.shown;
+    nlohmann::json texts = nlohmann::json::object();
+    for (const auto& [key, text] : view.texts)
+        texts[key] = text;
+    out["texts"] = texts;
+    out["clockFill"] = view.clockFill;
+    nlohmann::json buttons = nlohmann::json::array();
+    for (const MenuView::Button& b : view.buttons) {
+        buttons.push_back({{"name", b.name},
+                           {"relay", b.relay.empty() ? nlohmann::json(nullptr)
+                                                     : nlohmann::json(b.relay)},
+                           {"rect", {b.x, b.y, b.w, b.h}}});
+    }
+    out["buttons"] = buttons;
+    return out;
+}
+
+// The menu scene records whose objects and texts the menu section tells.
+template <class R>
+void addRecord(engine::Container& container, RecordRefs& refs,
+               std::vector<std::shared_ptr<void>>& keep) {
+    std::shared_ptr<R> record = container.resolve<R>();
+    refs.add(*record);
+    keep.push_back(std::move(record));
+}
+
 }  // namespace
 
 void AddGameReportSections(engine::Engine& engine, engine::Container& container) {
@@ -130,6 +174,15 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     std::weak_ptr<WindSpeedGenerator> wind = container.resolve<WindSpeedGenerator>();
     std::weak_ptr<LevelsManager> levels = container.resolve<LevelsManager>();
     std::weak_ptr<CameraCtrl> camera = container.resolve<CameraCtrl>();
+    std::weak_ptr<GameController> controller = container.resolve<GameController>();
+    std::weak_ptr<MenuHandler> menu = container.resolve<MenuHandler>();
+    auto records = std::make_shared<RecordRefs>();
+    auto kept = std::make_shared<std::vector<std::shared_ptr<void>>>();
+    addRecord<MenuHandler::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateTapToStart::SceneSettings>(container, *records, *kept);
+    addRecord<MenuStateGameOver::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateRateUs::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateReviveForVideo::SceneObjSettings>(container, *records, *kept);
     engine.addReportSection([=](nlohmann::json& report) {
         if (auto b = ball.lock())
             report["ball"] = ballSection(*b);
@@ -141,6 +194,11 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
             report["level"] = levelSection(*l);
         if (auto c = camera.lock())
             report["camera"] = cameraSection(*c);
+        if (auto g = controller.lock())
+            report["game"] = gameSection(*g);
+        // The records live with the scene's installer; read them only while the menu runs.
+        if (auto m = menu.lock())
+            report["menu"] = menuSection(DescribeMenu(*m, *records));
     });
 }
 

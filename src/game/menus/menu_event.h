@@ -117,8 +117,8 @@ class RelayButton final : public engine::ComponentOf<RelayButton> {
     void visitFields(engine::FieldVisitor& v) override;
     void awake() override;
 
-    // "" when the name is unknown.
-    const std::string& RelayName() const { return relay; }
+    // The relay a click calls; "" when the name is unknown or the object has no button.
+    std::string RelayName() const { return call ? relay : std::string(); }
 
   private:
     void Clicked();
