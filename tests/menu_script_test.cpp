@@ -185,6 +185,20 @@ TEST_F(MenuScript, ButtonsStayOnScreenAndApartAtEverySize) {
     }
 }
 
+TEST_F(MenuScript, TheControlOptionOverridesTheConfiguredControl) {
+    const std::string script = "5 press\n6 release\n10 report " + path("r.json") + "\n";
+    ASSERT_EQ(run("960x640", script), 0);
+    EXPECT_EQ(report("r.json")["game"]["ballCtrlType"], "RotateAndPower");
+    ASSERT_EQ(run("960x640", script, "--control pull"), 0);
+    const nlohmann::json pulled = report("r.json");
+    EXPECT_EQ(pulled["game"]["ballCtrlType"], "Pull");
+    // Pull play leaves the aim arrow hidden.
+    EXPECT_EQ(pulled["cursor"]["state"], "NotShown");
+    ASSERT_EQ(run("960x640", script, "--control rotate"), 0);
+    EXPECT_EQ(report("r.json")["game"]["ballCtrlType"], "RotateAndPower");
+    EXPECT_EQ(run("960x640", script, "--control sideways"), 2);
+}
+
 TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {
     const std::string script =
         "5 relay MenuEvent.BtnClose\n6 relay MenuEvent.GiftOpen\n7 relay MenuEvent.BtnGetCoins\n"

@@ -199,6 +199,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         // A development aid scripts can use to check that errors reach the report.
         engine.commands().addTrigger(
             "Debug.LogError", [](std::string_view arg, bool) { Log::error(std::string(arg)); });
+        if (options.control)
+            engine.setLaunchOption("control", *options.control);
         std::unique_ptr<GameModule> game = makeGame ? makeGame() : nullptr;
         if (game)
             game->start(engine);

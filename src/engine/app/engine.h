@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -59,6 +61,16 @@ class Engine {
     void addReportSection(ReportSection section) { reportSections_.push_back(std::move(section)); }
     void fillReport(nlohmann::json& report) const;
 
+    // Choices of the command line that only the game reads ("control" -> "pull"), set by the
+    // application before the game starts. nullptr when not given.
+    void setLaunchOption(std::string name, std::string value) {
+        launchOptions_[std::move(name)] = std::move(value);
+    }
+    const std::string* launchOption(std::string_view name) const {
+        auto it = launchOptions_.find(name);
+        return it == launchOptions_.end() ? nullptr : &it->second;
+    }
+
     // The engine of the running game, for code that the game cannot hand it to (static
     // facades). Set while an Engine exists; tests create their own.
     static Engine* current() { return current_; }
@@ -79,6 +91,7 @@ class Engine {
     Scene scene_;
     FrameLoop loop_;
     std::vector<ReportSection> reportSections_;
+    std::map<std::string, std::string, std::less<>> launchOptions_;
     std::function<void()> inputHook_;
     Engine* previous_ = nullptr;
     Resources* previousResources_ = nullptr;

@@ -67,6 +67,10 @@ void VantryGame::start(engine::Engine& engine) {
         return;
     }
     settings_ = VantrySettingsInstaller::Load(engine.resources());
+    // --control overrides the configured shot control for the run.
+    if (const std::string* control = engine.launchOption("control"))
+        settings_->gameController->SetBallCtrlType(*control == "pull" ? BallCtrlTypes::Pull
+                                                                      : BallCtrlTypes::RotateAndPower);
     menuSettings_ = MenuSettingsInstaller::Load(engine.resources());
 
     container_ = std::make_unique<engine::Container>();
