@@ -78,6 +78,8 @@ TEST(CommandLineTest, EachOptionInBothForms) {
         {{"--report", "r.json"}, [](const Options& o) { return o.report == "r.json"; }},
         {{"--screenshot=s.png"}, [](const Options& o) { return o.screenshot == "s.png"; }},
         {{"--stats", "st.json"}, [](const Options& o) { return o.stats == "st.json"; }},
+        {{"--control", "rotate"}, [](const Options& o) { return o.control == "rotate"; }},
+        {{"--control=pull"}, [](const Options& o) { return o.control == "pull"; }},
         // A value may itself start with '-' when it is not an option.
         {{"--data-dir", "-odd"}, [](const Options& o) { return o.dataDir == "-odd"; }},
         // Re-recording a script is allowed.
@@ -114,6 +116,8 @@ TEST(CommandLineTest, BadArgumentsAreRejectedWithTheProblemNamed) {
         {{"level1"}, "unexpected argument 'level1'"},
         {{"--headless", "stray"}, "unexpected argument 'stray'"},
         {{"--frames"}, "missing value for --frames"},
+        {{"--control", "Pull"}, "--control: 'Pull' is not rotate or pull"},
+        {{"--control="}, "--control"},
         {{"--report", "--headless"}, "missing value for --report"},
         {{"--headless=yes"}, "--headless takes no value"},
         // Only an offscreen run may leave its frames undrawn.
@@ -181,7 +185,7 @@ const std::vector<Args> kEveryOption = {
     {"--report", "f"},     {"--screenshot", "f"},
     {"--stats", "f"},      {"--fullscreen"},
     {"--dev-log"},         {"--help"},
-    {"--version"},
+    {"--version"},         {"--control", "pull"},
 };
 
 TEST(CommandLineTest, HelpAndUsageDescribeExactlyTheOptionsParsed) {

@@ -17,6 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/di/container.h"
 #include "engine/input/input.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/headless_screen.h"
 #include "game/course/level.h"
@@ -24,6 +25,8 @@
 #include "game/flow/camera_ctrl.h"
 #include "game/flow/game_event.h"
 #include "game/flow/vantry_game.h"
+#include "game/services/leader_board_ctrl.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -56,6 +59,8 @@ class CourseScreenShapes : public testing::TestWithParam<Screen> {
         engine::Random::seed(1);
         engine::Log::clear();
         engine::Log::setEcho(false);
+        // The game signs in to the local social service, which keeps its file here.
+        engine::setDataFolder(data_.path());
         engine_ = std::make_unique<engine::Engine>(
             std::filesystem::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources",
             engine::PrefStore::inMemory());
@@ -72,6 +77,8 @@ class CourseScreenShapes : public testing::TestWithParam<Screen> {
         Vantry::GameEvent::Reset();
         engine_.reset();
         screen_.reset();
+        Vantry::LeaderBoardCtrl::Reset();
+        engine::setDataFolder({});
         engine::Log::setEcho(true);
     }
 
@@ -119,6 +126,7 @@ class CourseScreenShapes : public testing::TestWithParam<Screen> {
         EXPECT_GE(ahead, 1) << "a hole ahead of " << cur->Name();
     }
 
+    TempFolder data_{"shapes-data"};
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::HeadlessScreen> screen_;
     Vantry::VantryGame game_;

@@ -1,7 +1,8 @@
 #pragma once
 
-// A running engine over the game's real data, with an in-memory preference store, for tests
-// that drive game services the way the game does. Frames are stepped by hand at 1/60 s.
+// A running engine over the game's real data, with an in-memory preference store and a fresh
+// data folder, for tests that drive game services the way the game does. Frames are stepped by
+// hand at 1/60 s.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,8 +13,11 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/platform/platform.h"
 #include "engine/render/headless_screen.h"
+#include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
+#include "temp_folder.h"
 
 class GameFixture : public ::testing::Test {
   protected:
@@ -30,11 +34,18 @@ class GameFixture : public ::testing::Test {
         // The preference facade goes to this engine's store, as the game's composition root
         // attaches it.
         Vantry::PrefsCenter::Attach(engine_->prefs());
+        // The game signs in to the local social service at start, which keeps its file in the
+        // data folder: a fresh one per test, never the player's.
+        data_ = std::make_unique<TempFolder>("fixture-data");
+        engine::setDataFolder(data_->path());
     }
     void TearDown() override {
         Vantry::PrefsCenter::Detach();
         engine_.reset();
         screen_.reset();
+        Vantry::LeaderBoardCtrl::Reset();
+        engine::setDataFolder({});
+        data_.reset();
     }
     // Runs frames the way the game does, drawing included.
     void runFrames(int count) {
@@ -47,4 +58,5 @@ class GameFixture : public ::testing::Test {
 
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::HeadlessScreen> screen_;
+    std::unique_ptr<TempFolder> data_;
 };

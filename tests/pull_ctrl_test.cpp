@@ -37,6 +37,7 @@
 #include "game/flow/camera_ctrl.h"
 #include "game/flow/game_event.h"
 #include "game/flow/vantry_game.h"
+#include "game/flow/game_controller.h"
 #include "game/util/extension_methods.h"
 #include "game_fixture.h"
 
@@ -68,10 +69,13 @@ class PullCtrlTest : public GameFixture {
 
     void SetUp() override {
         GameFixture::SetUp();
-        PullCtrl::Reset();
         engine().loop().stages().ticks = [this] { game_.tick(); };
+        // The game as a pull game; the test plays the controller's part with a throw
+        // (flyThrows), so the controller's own throw handler is dropped.
+        engine().setLaunchOption("control", "pull");
         game_.start(engine());
         ASSERT_NE(game_.container(), nullptr) << "the game did not start";
+        PullCtrl::Reset();
         engine().scene().walk([this](engine::SceneObject& o) {
             if (PullCtrl* found = o.getComponent<PullCtrl>())
                 pull_ = found;
@@ -98,6 +102,14 @@ class PullCtrlTest : public GameFixture {
 
     // What the game controller does in pull mode: the ball on the tee, the control on.
     void playPull() {
+        // Past the tap-to-start screen (key A): the controller plays and lets the ball on the
+        // tee be grabbed.
+        if (get<GameController>()->State() == GameController::GameStates::TapToStart) {
+            frame([] { engine::Input::setKey(engine::Key::A, true); });
+            frame([] { engine::Input::setKey(engine::Key::A, false); });
+            runFrames(1);
+            ASSERT_EQ(get<GameController>()->State(), GameController::GameStates::Playing);
+        }
         ball()->ChangeState(BallStates::Start);
         pull_->setEnabled(true);
         runFrames(2);
@@ -457,6 +469,8 @@ TEST_F(PullCtrlTest, SwitchingTheControlOffMidPullThrowsNothing) {
     const Vec3 at = ball()->Position();
     pressAt(at);
     moveTo({at.x - 1.0f, at.y - 1.0f, 0.0f});
+    // The game goes back to the arrow (which switches nothing on again) and the control off.
+    get<GameController::Settings>()->SetBallCtrlType(BallCtrlTypes::RotateAndPower);
     pull_->setEnabled(false);
     release();
     EXPECT_TRUE(throws_.empty());
@@ -521,6 +535,7 @@ struct FlightCase {
 
 TEST_F(PullCtrlTest, TheDotsLieOnTheBallsRealFlight) {
     flyThrows();
+    playPull();
     auto recorderObj = engine().scene().createObject("StepRecorder");
     auto recorder = recorderObj->addComponent<StepRecorder>();
     recorder->ball = &ball()->TransBall()->object();

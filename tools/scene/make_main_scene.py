@@ -192,8 +192,260 @@ def pull_ctrl():
     }
 
 
+# --- The interface -----------------------------------------------------------------------
+# Laid out in reference units on a 960 x 640 canvas, origin bottom-left, y up. CanvasFit keeps
+# that area whole on every screen shape (fitted by height on wider screens, by width on taller
+# ones), so the HUD sits in the corners of whatever the screen adds and the panels stay
+# centred and uncut. Sizes keep each picture's proportions (art/README.md).
+
+TEXTS = json.loads((ROOT / "tools/scene/menu_texts.json").read_text())
+FONT = "Fonts/WenQuanYiMicroHei"
+NAVY = [0.114, 0.208, 0.341, 1]
+WHITE = [1, 1, 1, 1]
+GOLD = [1, 0.93, 0.62, 1]
+GREEN = [0.184, 0.620, 0.267, 1]     # #2f9e44
+ORANGE = [0.851, 0.282, 0.059, 1]    # #d9480f
+BLUE = [0.098, 0.443, 0.761, 1]      # #1971c2
+# UiText alignment: 0 upper left .. 4 middle centre .. 8 lower right.
+MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT = 3, 4, 5
+
+
+def ui_rect(anchor=(0.5, 0.5), size=(100, 100), pos=(0, 0), pivot=None, stretch=False):
+    if stretch:
+        return {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+    return {"type": "UiRect", "anchorMin": list(anchor), "anchorMax": list(anchor),
+            "pivot": list(pivot if pivot is not None else anchor),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def ui_image(sprite, color=WHITE, raycast=False, **extra):
+    c = {"type": "UiImage", "sprite": sprite, "color": color, "raycastTarget": raycast}
+    c.update(extra)
+    return c
+
+
+def ui_text(text, size, color=WHITE, align=MIDDLE_CENTER):
+    return {"type": "UiText", "text": text, "font": FONT, "fontSize": size, "alignment": align,
+            "wrap": False, "color": color}
+
+
+def node(name, rect, components=(), children=(), ident=None, active=True):
+    o = {"name": name, "components": [rect] + list(components)}
+    if ident:
+        o["id"] = ident
+    if not active:
+        o["active"] = False
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label(name, text, size, rect, color=WHITE, align=MIDDLE_CENTER, ident=None):
+    return node(name, rect, [ui_text(text, size, color, align)], ident=ident)
+
+
+def round_button(name, icon, relay, rect, tint, ident=None, icon_id=None, active=True):
+    """btn_round (192 px) with a 128 px icon on its face, which sits 6 px above the centre."""
+    size = rect["sizeDelta"][0]
+    face = size * 128.0 / 192.0
+    icon_node = node("Icon", ui_rect(size=(face, face), pos=(0, size * 6.0 / 192.0)),
+                     [ui_image(icon)], ident=icon_id)
+    return node(name, rect, [ui_image("UI/btn_round", tint, raycast=True),
+                             {"type": "UiButton"}, {"type": "RelayButton", "relay": relay}],
+                [icon_node], ident=ident, active=active)
+
+
+def wide_button(name, caption, relay, rect, tint, icon=None, ident=None):
+    """btn_wide (480 x 160, face x 14..466, y 10..134) with a white caption on its face."""
+    w, h = rect["sizeDelta"]
+    face_h = h * 124.0 / 160.0
+    face_y = h * (160.0 / 2 - (10 + 134) / 2.0) / 160.0
+    children = []
+    text_x, text_w = 0, w * 0.86
+    if icon:
+        icon_size = face_h * 0.78
+        children.append(node("Icon", ui_rect(anchor=(0, 0.5), size=(icon_size, icon_size),
+                                             pos=(w * 0.06 + icon_size / 2, face_y),
+                                             pivot=(0.5, 0.5)), [ui_image(icon)]))
+        text_x, text_w = icon_size * 0.45, w * 0.86 - icon_size * 0.9
+    children.append(label("Caption", caption, int(face_h * 0.46),
+                          ui_rect(size=(text_w, face_h), pos=(text_x, face_y))))
+    return node(name, rect, [ui_image("UI/btn_wide", tint, raycast=True), {"type": "UiButton"},
+                             {"type": "RelayButton", "relay": relay}], children, ident=ident)
+
+
+def panel_in_game():
+    level_pill = node("LevelPill", ui_rect(anchor=(0, 1), size=(236, 88), pos=(16, -14)),
+                      [ui_image("UI/hud_pill")], [
+        label("TxtLevel", "关卡", 38, ui_rect(anchor=(0, 0.5), size=(96, 70), pos=(24, 0)),
+              align=MIDDLE_LEFT, ident="txtLevel"),
+        label("TxtLevelNumb", "1", 46, ui_rect(anchor=(1, 0.5), size=(110, 70), pos=(-24, 0)),
+              align=MIDDLE_RIGHT, ident="txtLevelNumb"),
+    ])
+    clock = node("Clock", ui_rect(anchor=(0.5, 1), size=(108, 108), pos=(0, -8)),
+                 [ui_image("UI/clock")], [
+        node("Indicator", ui_rect(stretch=True),
+             [ui_image("UI/clock_fill", fillMethod=3, fillOrigin=3, fillAmount=1,
+                       fillClockwise=True)], ident="indicator"),
+    ], ident="clock")
+    wind = node("WindArrowHolder", ui_rect(anchor=(0.5, 1), size=(272, 88), pos=(74, -14),
+                                           pivot=(0, 1)),
+                [ui_image("UI/hud_pill")], [
+        node("WindArrow", ui_rect(anchor=(0, 0.5), size=(76, 38), pos=(56, 0), pivot=(0.5, 0.5)),
+             [ui_image("UI/wind_arrow")], ident="windArrow"),
+        label("TxtWindSpeed", "0 米/秒", 34,
+              ui_rect(anchor=(0, 0.5), size=(168, 70), pos=(100, 0), pivot=(0, 0.5)),
+              align=MIDDLE_LEFT, ident="txtWindSpeed"),
+    ], ident="windArrowHolder", active=False)
+    close = round_button("BtnClose", "UI/icon_close", "MenuEvent.BtnClose",
+                         ui_rect(anchor=(1, 1), size=(96, 96), pos=(-16, -10)), ORANGE,
+                         ident="btnClose")
+    message = node("Message", ui_rect(stretch=True),
+                   [{"type": "UiMirror", "source": ref("txtGameState"),
+                     "target": ref("messageBanner")}], [
+        node("Banner", ui_rect(anchor=(0.5, 0.6), size=(680, 170)), [ui_image("UI/banner")],
+             ident="messageBanner"),
+        node("TxtGameState", ui_rect(anchor=(0.5, 0.6), size=(520, 110), pos=(0, 8)),
+             [ui_text("", 62, GOLD)], ident="txtGameState", active=False),
+    ])
+    return node("PanelInGame", ui_rect(stretch=True), [], [level_pill, clock, wind, close, message],
+                ident="panelInGame", active=False)
+
+
+def panel_tap_to_start():
+    return node("PanelTapToStart", ui_rect(stretch=True), [], [
+        label("TxtTitle", "Vantry Golf", 96, ui_rect(anchor=(0.5, 0.72), size=(820, 130)), NAVY),
+        node("TapGroup", ui_rect(stretch=True),
+             [{"type": "UiMirror", "source": ref("txtTapToStart"), "target": ref("tapBanner")}], [
+            node("Banner", ui_rect(anchor=(0.5, 0.3), size=(600, 150)), [ui_image("UI/banner")],
+                 ident="tapBanner"),
+            node("TxtTapToStart", ui_rect(anchor=(0.5, 0.3), size=(460, 96), pos=(0, 7)),
+                 [ui_text(TEXTS["tapToStart"], 58, GOLD)], ident="txtTapToStart"),
+        ]),
+    ], ident="panelTapToStart", active=False)
+
+
+def dimming_layer():
+    return node("BackGroundFade", ui_rect(stretch=True),
+                [ui_image("UI/pixel", [0, 0, 0, 0.6], raycast=True)], ident="backGroundFade",
+                active=False)
+
+
+def panel_game_over():
+    W, H = 600, 460
+    row = lambda name, caption, y, value_id, value, extra=(): node(
+        name, ui_rect(anchor=(0.5, 1), size=(480, 64), pos=(0, y), pivot=(0.5, 1)), [], [
+            label("Caption", caption, 36, ui_rect(anchor=(0, 0.5), size=(240, 64), pos=(0, 0),
+                                                  pivot=(0, 0.5)), NAVY, MIDDLE_LEFT),
+            label("Value", value, 44, ui_rect(anchor=(1, 0.5), size=(220, 64), pos=(0, 0),
+                                              pivot=(1, 0.5)), NAVY, MIDDLE_RIGHT,
+                  ident=value_id),
+        ] + list(extra))
+    card = node("Card", ui_rect(size=(W, H), pos=(0, 36)), [ui_image("UI/panel")], [
+        label("TxtTitle", TEXTS["gameOver"], 54, ui_rect(anchor=(0.5, 1), size=(460, 80),
+                                                         pos=(0, -30), pivot=(0.5, 1)), NAVY),
+        row("RowBest", TEXTS["best"], -118, "txtBestLvlNumb", "0"),
+        row("RowReached", TEXTS["reached"], -184, "txtLvlAchieve", "关卡 1"),
+        row("RowCoins", TEXTS["coins"], -250, "txtCoinsQTY", "0", [
+            node("ImgCoin", ui_rect(anchor=(0.5, 0.5), size=(48, 48), pos=(-10, 0)),
+                 [ui_image("Textures/coin")]),
+        ]),
+        wide_button("BtnRestart", TEXTS["restart"], "MenuEventGameOver.BtnRestart",
+                    ui_rect(anchor=(0.5, 0), size=(330, 110), pos=(0, 26), pivot=(0.5, 0)),
+                    GREEN, icon="UI/icon_restart"),
+    ])
+    gift = round_button("BtnGift", "UI/gift", "MenuEventGameOver.BtnGift",
+                        ui_rect(size=(124, 124), pos=(-392, 60)), GOLD, ident="btnGift",
+                        active=False)
+    themes = round_button("BtnThemes", "UI/icon_themes", "MenuEventGameOver.BtnThemeshow",
+                          ui_rect(size=(116, 116), pos=(392, 60)), BLUE, ident="btnThemes")
+    themes["children"].append(node("SignNewTheme", ui_rect(size=(52, 52), pos=(42, 42)),
+                                   [ui_image("UI/sign_new")], ident="signNewTheme",
+                                   active=False))
+    bottom = []
+    for i, (name, icon, relay, extra) in enumerate([
+            ("BtnSound", "UI/icon_sound_on", "MenuEventGameOver.BtnSoundOn", "iconSound"),
+            ("BtnLike", "UI/icon_like", "MenuEventGameOver.BtnLike", None)]):
+        x = (i - 0.5) * 112
+        bottom.append(round_button(name, icon, relay, ui_rect(size=(92, 92), pos=(x, -258)),
+                                   WHITE, icon_id=extra))
+    return node("PanelGameOver", ui_rect(stretch=True), [], [card, gift, themes] + bottom,
+                ident="panelGameOver", active=False)
+
+
+def small_panel(name, ident, title, question, yes, no, icon=None):
+    return node(name, ui_rect(stretch=True), [], [
+        node("Card", ui_rect(size=(640, 320), pos=(0, 10)), [ui_image("UI/panel_wide")], [
+            label("TxtTitle", title, 50, ui_rect(anchor=(0.5, 1), size=(520, 70), pos=(0, -34),
+                                                 pivot=(0.5, 1)), NAVY),
+            label("TxtQuestion", question, 36, ui_rect(anchor=(0.5, 0.5), size=(560, 60),
+                                                       pos=(0, 14)), NAVY),
+            wide_button(yes[0], yes[1], yes[2], ui_rect(anchor=(0.5, 0), size=(246, 82),
+                                                        pos=(-134, 34), pivot=(0.5, 0)),
+                        GREEN, icon=icon),
+            wide_button(no[0], no[1], no[2], ui_rect(anchor=(0.5, 0), size=(246, 82),
+                                                     pos=(134, 34), pivot=(0.5, 0)), BLUE),
+        ]),
+    ], ident=ident, active=False)
+
+
+def canvas():
+    return {
+        "name": "Canvas", "id": "canvas",
+        "components": [
+            {"type": "Canvas", "referenceResolution": [960, 640], "sortOrder": 0},
+            {"type": "CanvasFit"},
+            {"type": "MenuEvent"},
+            {"type": "MenuEventGameOver"},
+            # Plays the clicks and, looping, the clock's last seconds.
+            {"type": "AudioSource", "volume": 1, "loop": True},
+        ],
+        "children": [
+            panel_in_game(),
+            panel_tap_to_start(),
+            dimming_layer(),
+            panel_game_over(),
+            small_panel("PanelRateUs", "panelRateUs", TEXTS["rateUsTitle"], TEXTS["rateUsQuestion"],
+                        ("BtnRateUsYes", TEXTS["rateUsYes"], "MenuEvent.BtnRateUsYes"),
+                        ("BtnRateUsNo", TEXTS["rateUsNo"], "MenuEvent.BtnRateUsNo")),
+            small_panel("PanelReviveVideo", "panelReviveVideo", TEXTS["reviveTitle"],
+                        TEXTS["reviveQuestion"],
+                        ("BtnRewVideoOK", TEXTS["reviveWatch"], "MenuEvent.BtnRewVideoOK"),
+                        ("BtnRewVideoClose", TEXTS["reviveNo"], "MenuEvent.BtnRewVideoClose"),
+                        icon="UI/icon_video"),
+        ],
+    }
+
+
+def menu_records():
+    return {
+        "MenuEvent": ref("canvas"),
+        "menu": {
+            "menuAudioSrc": ref("canvas"), "panelInGame": ref("panelInGame"),
+            "backGroundFade": ref("backGroundFade"), "btnClose": ref("btnClose"),
+            "txtGameState": ref("txtGameState"), "txtLevel": ref("txtLevel"),
+            "clock": ref("clock"), "indicator": ref("indicator"),
+            "txtLevelNumb": ref("txtLevelNumb"), "windArrowHolder": ref("windArrowHolder"),
+            "txtWindSpeed": ref("txtWindSpeed"), "windArrow": ref("windArrow"),
+        },
+        "stateTapToStart": {"panelTapToStart": ref("panelTapToStart"),
+                            "txtTapToStart": ref("txtTapToStart")},
+        "stateGameOver": {
+            "panelGameOver": ref("panelGameOver"), "btnGift": ref("btnGift"),
+            "btnRewVideo": None, "btnResetAchievs": None, "btnThemes": ref("btnThemes"),
+            "txtBestLvlNumb": ref("txtBestLvlNumb"), "txtLvlAchieve": ref("txtLvlAchieve"),
+            "txtCoinsQTY": ref("txtCoinsQTY"), "iconSound": ref("iconSound"),
+            "signNewTheme": ref("signNewTheme"),
+        },
+        "stateRateUs": {"panelRateUs": ref("panelRateUs")},
+        "stateRevive4Video": {"panelReviveVideo": ref("panelReviveVideo")},
+    }
+
+
 def composition_root():
     records = {
+        "gameCtrl": {"pullCtrl": ref("pullCtrl")},
         "ball": {
             "ballSettings": {
                 "ballObj": ref("ball"), "auSourceBall": ref("ball"), "rigiBall": ref("ball"),
@@ -214,8 +466,9 @@ def composition_root():
     }
     vantry = {"type": "VantryInstaller"}
     vantry.update(records)
-    return {"name": "CompositionRoot",
-            "components": [vantry, {"type": "MenuInstaller"}]}
+    menu = {"type": "MenuInstaller"}
+    menu.update(menu_records())
+    return {"name": "CompositionRoot", "components": [vantry, menu]}
 
 
 def scene():
@@ -232,6 +485,7 @@ def scene():
             hurt(),
             wind_holder(),
             pull_ctrl(),
+            canvas(),
             composition_root(),
         ],
     }

@@ -203,6 +203,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         // A development aid scripts can use to check that errors reach the report.
         engine.commands().addTrigger(
             "Debug.LogError", [](std::string_view arg, bool) { Log::error(std::string(arg)); });
+        if (options.control)
+            engine.setLaunchOption("control", *options.control);
         std::unique_ptr<GameModule> game = makeGame ? makeGame() : nullptr;
         if (game)
             game->start(engine);
@@ -240,12 +242,13 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         double drawMs = 0.0;
 
         // Input is read before the frame runs so that a script's quit can end the run before
-        // its frame; the loop's input stage then only records what this frame saw.
+        // its frame; the loop's input stage then only records what this frame saw (before the
+        // interface, whose clicks the engine's own input stage routes).
         FrameLoop::Stages& stages = engine.loop().stages();
-        stages.input = [&] {
+        engine.setInputHook([&] {
             if (recording)
                 recordFrameInput(recorder, Time::clock().frame, lastRecordedPointer);
-        };
+        });
         stages.ticks = [&] {
             if (game)
                 game->tick();

@@ -60,6 +60,9 @@ constexpr OptionInfo kOptions[] = {
     {"stats", "FILE",
      "When the run ends, write frame statistics to FILE as JSON: frame count, update\n"
      "and draw times (median, p99, max, in ms), allocations per frame and peak memory."},
+    {"control", "rotate|pull",
+     "Play with this shot control instead of the configured one: rotate (the swinging\n"
+     "arrow and the power gauge) or pull (the slingshot)."},
     {"fullscreen", nullptr, "Open the window fullscreen."},
     {"dev-log", nullptr, "Turn on the development log: extra diagnostic lines on stdout."},
     {"help", nullptr, "Print this help and exit."},
@@ -133,6 +136,10 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
                    std::to_string(kMaxSide);
         options.width = w;
         options.height = h;
+    } else if (name == "control") {
+        if (value != "rotate" && value != "pull")
+            return option + ": " + quoted(value) + " is not rotate or pull";
+        options.control = std::string(value);
     } else if (name == "pref") {
         std::size_t eq = value.find('=');
         if (eq == std::string_view::npos || eq == 0)

@@ -26,6 +26,8 @@ struct Options {
     std::optional<std::string> report;
     std::optional<std::string> screenshot;
     std::optional<std::string> stats;
+    // The game's shot control for the run: "rotate" or "pull".
+    std::optional<std::string> control;
     bool fullscreen = false;
     bool devLog = false;
     bool help = false;

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/app/command_hooks.h"
@@ -60,6 +62,16 @@ class Engine {
     void addReportSection(ReportSection section) { reportSections_.push_back(std::move(section)); }
     const std::vector<ReportSection>& reportSections() const { return reportSections_; }
 
+    // Choices of the command line that only the game reads ("control" -> "pull"), set by the
+    // application before the game starts. nullptr when not given.
+    void setLaunchOption(std::string name, std::string value) {
+        launchOptions_[std::move(name)] = std::move(value);
+    }
+    const std::string* launchOption(std::string_view name) const {
+        auto it = launchOptions_.find(name);
+        return it == launchOptions_.end() ? nullptr : &it->second;
+    }
+
   private:
     // Declaration order is teardown order in reverse: the scene goes before the runners whose
     // routines and tweens point into it.
@@ -76,6 +88,7 @@ class Engine {
     Scene scene_;
     FrameLoop loop_;
     std::vector<ReportSection> reportSections_;
+    std::map<std::string, std::string, std::less<>> launchOptions_;
     std::function<void()> inputHook_;
     Resources* previousResources_ = nullptr;
 };

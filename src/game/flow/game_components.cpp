@@ -5,6 +5,8 @@
 #include "game/flow/async_processor.h"
 #include "game/flow/menu_installer.h"
 #include "game/flow/vantry_installer.h"
+#include "game/menus/menu_event.h"
+#include "game/menus/ui_helpers.h"
 #include "game/trail/trail_components.h"
 
 namespace Vantry {
@@ -13,6 +15,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.add<VantryInstaller>(VantryInstaller::kTypeName);
     registry.add<MenuInstaller>(MenuInstaller::kTypeName);
     registry.add<AsyncProcessor>("AsyncProcessor");
+    registry.add<MenuEvent>(MenuEvent::kTypeName);
+    registry.add<MenuEventGameOver>(MenuEventGameOver::kTypeName);
+    registry.add<RelayButton>(RelayButton::kTypeName);
+    registry.add<CanvasFit>(CanvasFit::kTypeName);
+    registry.add<UiMirror>(UiMirror::kTypeName);
     RegisterBallComponents(registry);
     RegisterTrailComponents(registry);
 }

@@ -20,6 +20,13 @@
 #include "game/course/level.h"
 #include "game/course/levels_manager.h"
 #include "game/flow/camera_ctrl.h"
+#include "game/flow/game_controller.h"
+#include "game/menus/menu_handler.h"
+#include "game/menus/menu_state_game_over.h"
+#include "game/menus/menu_state_rate_us.h"
+#include "game/menus/menu_state_revive_for_video.h"
+#include "game/menus/menu_state_tap_to_start.h"
+#include "game/menus/menu_view.h"
 
 namespace Vantry {
 
@@ -131,6 +138,59 @@ void cameraSection(engine::ReportWriter& out, const CameraCtrl& ctrl) {
     out.endObject();
 }
 
+void gameSection(engine::ReportWriter& out, const GameController& ctrl) {
+    out.beginObject("game");
+    out.field("state", GameController::StateName(ctrl.State()));
+    out.field("levelScore", ctrl.LevelScore());
+    out.field("ballCtrlType",
+              ctrl.BallCtrlType() == BallCtrlTypes::Pull ? "Pull" : "RotateAndPower");
+    out.endObject();
+}
+
+void menuSection(engine::ReportWriter& out, const MenuView& view) {
+    out.beginObject("menu");
+    if (view.state.empty())
+        out.field("state", nullptr);
+    else
+        out.field("state", view.state);
+    out.beginArray("shown");
+    for (const std::string& name : view.shown)
+        out.item(name);
+    out.endArray();
+    out.beginObject("texts");
+    for (const auto& [key, text] : view.texts)
+        out.field(key, text);
+    out.endObject();
+    out.field("clockFill", view.clockFill);
+    out.beginArray("buttons");
+    for (const MenuView::Button& b : view.buttons) {
+        out.beginObjectItem();
+        out.field("name", b.name);
+        if (b.relay.empty())
+            out.field("relay", nullptr);
+        else
+            out.field("relay", b.relay);
+        out.beginArray("rect");
+        out.item(b.x);
+        out.item(b.y);
+        out.item(b.w);
+        out.item(b.h);
+        out.endArray();
+        out.endObject();
+    }
+    out.endArray();
+    out.endObject();
+}
+
+// The menu scene records whose objects and texts the menu section tells.
+template <class R>
+void addRecord(engine::Container& container, RecordRefs& refs,
+               std::vector<std::shared_ptr<void>>& keep) {
+    std::shared_ptr<R> record = container.resolve<R>();
+    refs.add(*record);
+    keep.push_back(std::move(record));
+}
+
 }  // namespace
 
 void AddGameReportSections(engine::Engine& engine, engine::Container& container) {
@@ -140,6 +200,15 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     std::weak_ptr<WindSpeedGenerator> wind = container.resolve<WindSpeedGenerator>();
     std::weak_ptr<LevelsManager> levels = container.resolve<LevelsManager>();
     std::weak_ptr<CameraCtrl> camera = container.resolve<CameraCtrl>();
+    std::weak_ptr<GameController> controller = container.resolve<GameController>();
+    std::weak_ptr<MenuHandler> menu = container.resolve<MenuHandler>();
+    auto records = std::make_shared<RecordRefs>();
+    auto kept = std::make_shared<std::vector<std::shared_ptr<void>>>();
+    addRecord<MenuHandler::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateTapToStart::SceneSettings>(container, *records, *kept);
+    addRecord<MenuStateGameOver::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateRateUs::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateReviveForVideo::SceneObjSettings>(container, *records, *kept);
     engine.addReportSection([=](engine::ReportWriter& report) {
         if (auto b = ball.lock())
             ballSection(report, *b);
@@ -151,6 +220,11 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
             levelSection(report, *l);
         if (auto c = camera.lock())
             cameraSection(report, *c);
+        if (auto g = controller.lock())
+            gameSection(report, *g);
+        // The records live with the scene's installer; read them only while the menu runs.
+        if (auto m = menu.lock())
+            menuSection(report, DescribeMenu(*m, *records));
     });
 }
 

@@ -5,12 +5,17 @@
 #include "engine/di/container.h"
 #include "engine/resources/prefab.h"
 #include "engine/scene/scene_object.h"
+#include "game/ball/trajectory/pull_ctrl.h"
 #include "game/flow/game_components.h"
 #include "game/flow/game_event.h"
 #include "game/flow/game_report.h"
 #include "game/flow/menu_installer.h"
 #include "game/flow/vantry_installer.h"
 #include "game/flow/vantry_settings_installer.h"
+#include "game/menus/menu_event.h"
+#include "game/menus/menu_settings_installer.h"
+#include "game/services/ads_ctrl.h"
+#include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
 
 namespace Vantry {
@@ -46,8 +51,15 @@ void VantryGame::start(engine::Engine& engine) {
     // A fresh run of the game starts with every static callback back to its empty handler.
     GameEvent::Reset();
     GameTestEvent::Reset();
+    Dellen::BallTrajectory::PullCtrl::Reset();
+    AdsCtrl::Reset();
+    LeaderBoardCtrl::Reset();
+    MenuEvent::Reset();
+    MenuEventGameOver::Reset();
+    MenuTestEvent::Reset();
     PrefsCenter::Attach(engine.prefs());
     RegisterGameTestEvents(engine.commands());
+    RegisterMenuHooks(engine.commands());
     RegisterGameComponents(engine.components());
 
     auto scene = engine.resources().load<engine::Prefab>(kSceneName);
@@ -65,6 +77,11 @@ void VantryGame::start(engine::Engine& engine) {
         return;
     }
     settings_ = VantrySettingsInstaller::Load(engine.resources());
+    // --control overrides the configured shot control for the run.
+    if (const std::string* control = engine.launchOption("control"))
+        settings_->gameController->SetBallCtrlType(*control == "pull" ? BallCtrlTypes::Pull
+                                                                      : BallCtrlTypes::RotateAndPower);
+    menuSettings_ = MenuSettingsInstaller::Load(engine.resources());
 
     container_ = std::make_unique<engine::Container>();
     BindEngineServices(*container_, engine);
@@ -73,6 +90,7 @@ void VantryGame::start(engine::Engine& engine) {
     gameplay->InstallBindings(*container_);
     menu->InstallBindings(*container_);
     settings_->InstallBindings(*container_);
+    menuSettings_->InstallBindings(*container_);
     container_->build();
     container_->initialise();
     AddGameReportSections(engine, *container_);

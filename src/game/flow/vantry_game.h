@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "engine/app/game_module.h"
 
@@ -11,6 +12,7 @@ class Engine;
 
 namespace Vantry {
 
+class MenuSettingsInstaller;
 class VantrySettingsInstaller;
 
 // A service the engine owns, handed out as a shared_ptr that takes no share of it: it is valid
@@ -47,6 +49,7 @@ class VantryGame final : public engine::GameModule {
   private:
     std::unique_ptr<engine::Container> container_;
     std::shared_ptr<VantrySettingsInstaller> settings_;
+    std::shared_ptr<MenuSettingsInstaller> menuSettings_;
 };
 
 }  // namespace Vantry

@@ -8,6 +8,8 @@
 #include "game/ball/ball_state_factory.h"
 #include "game/ball/punch_state_factory.h"
 #include "game/flow/async_processor.h"
+#include "game/flow/audio_player.h"
+#include "game/menus/menu_handler.h"
 #include "game/services/leader_board_settings.h"
 #include "game/services/share_settings.h"
 
@@ -47,6 +49,20 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
          return std::make_shared<CameraRatioMaker>(k.resolve<CameraRatioMaker::Settings>(),
                                                    k.resolve<CameraRatioMaker::SceneSettings>());
      }).initialised();
+    c.bindSingle<GameController>([](engine::Container& k) {
+         return std::make_shared<GameController>(
+             k.resolve<GameController::Settings>(), k.resolve<GameController::SceneSettings>(),
+             k.resolve<Ball>(), k.resolve<PunchCursor>(), k.resolve<AsyncProcessor>(),
+             k.resolve<CameraCtrl>(), k.resolve<LevelsManager>(), k.resolve<AudioPlayer>(),
+             k.resolve<LeaderBoardSettings::Settings>(), k.resolve<WindSpeedGenerator>(),
+             k.resolve<engine::Resources>());
+     })
+        .initialised()
+        .ticked()
+        .disposed()
+        .injectFields([](GameController& ctrl, engine::Container& k) {
+            ctrl.menuHandler = k.resolve<MenuHandler>();
+        });
     c.bindSingle<Ball>([](engine::Container& k) {
          return std::make_shared<Ball>(k.resolve<Ball::SceneObjSettings>(),
                                        k.resolve<BallStateFactory>());
@@ -86,6 +102,7 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
 
 void VantryInstaller::InstallSettings(engine::Container& c) {
     const std::shared_ptr<engine::Component> self = shared_from_this();
+    c.bindInstance(shareRecord(self, settings.gameCtrl));
     c.bindInstance(shareRecord(self, settings.ball.ballSettings));
     c.bindInstance(shareRecord(self, settings.ball.stateDead));
     c.bindInstance(shareRecord(self, settings.ball.statePunched));

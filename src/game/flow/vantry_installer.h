@@ -11,6 +11,7 @@
 #include "game/course/levels_manager.h"
 #include "game/flow/camera_ctrl.h"
 #include "game/flow/camera_ratio_maker.h"
+#include "game/flow/game_controller.h"
 
 namespace engine {
 class Container;
@@ -48,6 +49,7 @@ class VantryInstaller final : public engine::ComponentOf<VantryInstaller> {
             BallStatePunched::SceneObjSettings statePunched;
         };
 
+        const GameController::SceneSettings& GameCtrl() const { return gameCtrl; }
         const BallSettings& BallRecords() const { return ball; }
         const PunchCursor::SceneObjSettings& PunchCursorRecord() const { return punchCursor; }
         const LevelsManager::SceneObjSettings& Levels() const { return levels; }
@@ -57,6 +59,7 @@ class VantryInstaller final : public engine::ComponentOf<VantryInstaller> {
 
         template <class V>
         void visitFields(V& v) {
+            v.field("gameCtrl", gameCtrl);
             v.field("ball", ball);
             v.field("punchCursor", punchCursor);
             v.field("levels", levels);
@@ -67,6 +70,7 @@ class VantryInstaller final : public engine::ComponentOf<VantryInstaller> {
 
       private:
         friend class VantryInstaller;
+        GameController::SceneSettings gameCtrl;
         BallSettings ball;
         PunchCursor::SceneObjSettings punchCursor;
         LevelsManager::SceneObjSettings levels;

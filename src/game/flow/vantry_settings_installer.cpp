@@ -23,6 +23,7 @@ std::shared_ptr<VantrySettingsInstaller> VantrySettingsInstaller::Load(
 }
 
 void VantrySettingsInstaller::InstallBindings(engine::Container& container) {
+    container.bindInstance(gameController);
     container.bindInstance(ballStatePunched);
     container.bindInstance(ballStateDead);
     container.bindInstance(punchCursor);

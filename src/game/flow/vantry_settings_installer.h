@@ -11,6 +11,7 @@
 #include "game/course/levels_manager.h"
 #include "game/flow/camera_ctrl.h"
 #include "game/flow/camera_ratio_maker.h"
+#include "game/flow/game_controller.h"
 #include "game/services/leader_board_settings.h"
 #include "game/services/share_settings.h"
 
@@ -36,6 +37,7 @@ class VantrySettingsInstaller {
 
     template <class V>
     void visitFields(V& v) {
+        v.field("gameController", *gameController);
         v.field("ballStatePunched", *ballStatePunched);
         v.field("ballStateDead", *ballStateDead);
         v.field("punchCursor", *punchCursor);
@@ -49,6 +51,8 @@ class VantrySettingsInstaller {
         v.field("share", *share);
     }
 
+    std::shared_ptr<GameController::Settings> gameController =
+        std::make_shared<GameController::Settings>();
     std::shared_ptr<BallStatePunched::Settings> ballStatePunched =
         std::make_shared<BallStatePunched::Settings>();
     std::shared_ptr<BallStateDead::Settings> ballStateDead =

@@ -1,0 +1,183 @@
+#include "game/menus/menu_state_game_over.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "engine/math/quat.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_runner.h"
+#include "game/flow/audio_player.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/game_event.h"
+#include "game/menus/menu_event.h"
+#include "game/menus/menu_handler.h"
+#include "game/services/ads_ctrl.h"
+#include "game/services/prefs_center.h"
+#include "game/services/url_opener.h"
+#include "game/util/extension_methods.h"
+
+namespace Vantry {
+
+MenuStateGameOver::MenuStateGameOver(std::shared_ptr<Settings> settingsRecord,
+                                     std::shared_ptr<SceneObjSettings> sceneRecord,
+                                     MenuHandler* handler, std::shared_ptr<AudioPlayer> audio,
+                                     std::shared_ptr<GameController> controller,
+                                     engine::TweenRunner& tweenRunner, bool bonuses)
+    : MenuState(handler),
+      settings(std::move(settingsRecord)),
+      scSettings(std::move(sceneRecord)),
+      auPlayer(std::move(audio)),
+      gameCtrl(std::move(controller)),
+      tweens(&tweenRunner),
+      useBonuses(bonuses) {}
+
+namespace {
+
+engine::Vec3 scaleOf(const engine::SceneObject* o) {
+    return o ? o->transform().localScale() : engine::Vec3{1.0f, 1.0f, 1.0f};
+}
+
+void setScale(engine::SceneObject* o, engine::Vec3 s) {
+    if (o)
+        o->transform().setLocalScale(s);
+}
+
+void setText(engine::UiText* text, const std::string& value) {
+    if (text)
+        text->setText(value);
+}
+
+}  // namespace
+
+void MenuStateGameOver::Start() {
+    const SceneObjSettings& sc = *scSettings;
+    initBtnGiftScale = scaleOf(sc.BtnGift());
+    initBtnRewVideoScale = scaleOf(sc.BtnRewVideo());
+    initBtnThemeScale = scaleOf(sc.BtnThemes());
+
+    SetShown(sc.BtnRewVideo(), false);
+    SetShown(sc.BtnGift(), false);
+    SetShown(sc.SignNewTheme(), false);
+    if (engine::SceneObject* themes = sc.BtnThemes())
+        themes->transform().setLocalRotation(engine::Quat::identity());
+
+    SetShown(sc.PanelGameOver(), true);
+    SetShown(menuHandler->BackGroundFaded(), true);
+
+    setText(sc.TxtBestLvlNumb(), std::to_string(PrefsCenter::LvlBestScore()));
+    setText(sc.TxtCoinsQTY(), std::to_string(PrefsCenter::CoinsCount()));
+    setText(sc.TxtLvlAchieve(), "关卡 " + std::to_string(gameCtrl ? gameCtrl->LevelScore() : 1));
+    ShowSoundIcon(PrefsCenter::IsSoundOn());
+
+    if (useBonuses) {
+        // This run's game over is counted on the controller's next tick.
+        const int g = PrefsCenter::GameOversCount();
+        bool giftOffered = false;
+        if (std::abs(g - PrefsCenter::GiftCount()) >= settings->GiftShowEvery()) {
+            if (engine::SceneObject* gift = sc.BtnGift()) {
+                gift->setActive(true);
+                BtnsAnimation(*gift, initBtnGiftScale, 1.2f, seqBonusAngles, seqBonusScale);
+            }
+            PrefsCenter::SetGiftCount(g);
+            giftOffered = true;
+        }
+        const AdsData* ads = menuHandler->AdsDataObj();
+        if (!giftOffered && ads != nullptr &&
+            std::abs(g - PrefsCenter::RewVideoCount()) >= ads->coinsRewFrequency &&
+            AdsCtrl::GetInstance().IsVidoraAdsReady()) {
+            // The offer is counted; its button stays hidden.
+            PrefsCenter::SetRewVideoCount(g);
+        }
+    }
+    Subscribe(true);
+}
+
+void MenuStateGameOver::BtnsAnimation(engine::SceneObject& trans, engine::Vec3 initScale,
+                                      float scaler, engine::TweenHandle& seqAngles,
+                                      engine::TweenHandle& seqScale) {
+    ExtensionMethods::SetAngleZ(trans.transform(), -24.0f);
+    seqAngles = tweens->sequence()
+                    .append(engine::Tween::rotateTo(trans, engine::Quat::fromZ(24.0f), 1.1f))
+                    .append(engine::Tween::rotateTo(trans, engine::Quat::fromZ(-24.0f), 1.1f))
+                    .setLoops(-1)
+                    .play();
+    const engine::Vec3 top{initScale.x * scaler, initScale.y * scaler, initScale.z};
+    seqScale = tweens->sequence()
+                   .append(engine::Tween::scaleTo(trans, top, 1.1f))
+                   .append(engine::Tween::scaleTo(trans, initScale, 1.1f))
+                   .setLoops(-1)
+                   .play();
+}
+
+void MenuStateGameOver::Subscribe(bool on) {
+    if (on == subscribed)
+        return;
+    subscribed = on;
+    auto me = self<MenuStateGameOver>();
+    auto link = [&me, on](engine::Multicast<>& callback, void (MenuStateGameOver::*method)()) {
+        if (on)
+            callback.add(me, method);
+        else
+            callback.remove(me, method);
+    };
+    link(MenuEventGameOver::OnBtnSound, &MenuStateGameOver::BtnSound);
+    link(MenuEventGameOver::OnBtnRestart, &MenuStateGameOver::ClickBtnRestart);
+    link(MenuEventGameOver::OnBtnThemesShow, &MenuStateGameOver::ClickBtnThemesShow);
+    link(MenuEventGameOver::OnBtnGift, &MenuStateGameOver::ClickBtnGift);
+    link(MenuEventGameOver::OnBtnLike, &MenuStateGameOver::ClickBtnLike);
+    link(MenuEventGameOver::OnBtnResetAchievs, &MenuStateGameOver::ClickResetAchievs);
+}
+
+void MenuStateGameOver::Stop() {
+    // This screen's own animations; tweens of others (a glide, a label) are theirs to end.
+    seqBonusAngles.kill();
+    seqBonusScale.kill();
+    seqThemeAngles.kill();
+    seqThemeScale.kill();
+    Subscribe(false);
+    const SceneObjSettings& sc = *scSettings;
+    setScale(sc.BtnGift(), initBtnGiftScale);
+    setScale(sc.BtnRewVideo(), initBtnRewVideoScale);
+    setScale(sc.BtnThemes(), initBtnThemeScale);
+    SetShown(menuHandler->BackGroundFaded(), false);
+    SetShown(sc.PanelGameOver(), false);
+}
+
+void MenuStateGameOver::Click() const {
+    auPlayer->Play(menuHandler->AudioSource(), menuHandler->Click());
+}
+
+void MenuStateGameOver::ShowSoundIcon(bool soundOn) const {
+    if (engine::UiImage* icon = scSettings->IconSound())
+        icon->setSpriteName(soundOn ? settings->SoundOn() : settings->SoundOff());
+}
+
+void MenuStateGameOver::BtnSound() {
+    const bool wasOn = PrefsCenter::IsSoundOn();
+    ShowSoundIcon(!wasOn);
+    PrefsCenter::SetIsSoundOn(!wasOn);
+    Click();
+}
+
+void MenuStateGameOver::ClickBtnRestart() {
+    Click();
+    GameEvent::OnRestartGame.invoke();
+}
+
+void MenuStateGameOver::ClickBtnThemesShow() {
+    Click();
+    menuHandler->ChangeState(MenuStates::ThemeShow);
+}
+
+void MenuStateGameOver::ClickBtnGift() {
+    Click();
+    menuHandler->ChangeState(MenuStates::Gift);
+}
+
+void MenuStateGameOver::ClickBtnLike() {
+    Click();
+    UrlOpener::Open(settings->LinkToLike());
+}
+
+}  // namespace Vantry

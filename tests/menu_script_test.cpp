@@ -1,0 +1,230 @@
+// The menus driven the way a player drives them: input scripts click the buttons the run report
+// lists, at the centres of their reported rectangles, on the real binary.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MenuScript : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vantry-menu-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs the game headless on a fresh data folder with the script, which ends the run on
+    // the frame after its last line; the status.
+    int run(const std::string& size, const std::string& script, const std::string& extra = "") {
+        fs::remove_all(dir_ / "data");
+        std::istringstream lines(script);
+        std::string line;
+        int last = 0;
+        while (std::getline(lines, line))
+            last = std::max(last, std::atoi(line.c_str()));
+        std::ofstream(dir_ / "s.txt") << script << last + 1 << " quit\n";
+        const std::string command = std::string("'") + VANTRY_GAME_BINARY + "' --headless --size " +
+                                    size + " --data-dir '" + path("data") + "' --play-input '" +
+                                    path("s.txt") + "' " + extra + " > '" + path("out.txt") +
+                                    "' 2>&1";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    nlohmann::json report(const std::string& name) const {
+        std::ifstream in(dir_ / name);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return nlohmann::json::parse(ss.str(), nullptr, false);
+    }
+
+    fs::path dir_;
+};
+
+// The button of that name in a report's menu section; null when it is not shown.
+nlohmann::json button(const nlohmann::json& r, const std::string& name) {
+    for (const nlohmann::json& b : r["menu"]["buttons"]) {
+        if (b["name"] == name)
+            return b;
+    }
+    return nullptr;
+}
+
+// Script lines that click the centre of a reported button.
+std::string clickLines(const nlohmann::json& b, int frame) {
+    const auto& r = b["rect"];
+    const int x = r[0].get<int>() + r[2].get<int>() / 2;
+    const int y = r[1].get<int>() + r[3].get<int>() / 2;
+    return std::to_string(frame) + " pointer " + std::to_string(x) + " " + std::to_string(y) +
+           "\n" + std::to_string(frame + 1) + " press\n" + std::to_string(frame + 2) +
+           " release\n";
+}
+
+TEST_F(MenuScript, GiveUpAndRestartByClickingTheReportedButtons) {
+    for (const char* size : {"960x640", "1280x720"}) {
+        SCOPED_TRACE(size);
+        // Tap to start, then look at the HUD.
+        std::string script = "5 press\n6 release\n30 report " + path("a.json") + "\n";
+        ASSERT_EQ(run(size, script), 0);
+        const nlohmann::json a = report("a.json");
+        EXPECT_EQ(a["game"]["state"], "Playing");
+        EXPECT_EQ(a["menu"]["state"], "InGameTimer");
+        const nlohmann::json close = button(a, "PanelInGame/BtnClose");
+        ASSERT_FALSE(close.is_null()) << a["menu"].dump();
+        EXPECT_EQ(close["relay"], "MenuEvent.BtnClose");
+
+        // Click the give-up button where the report says it is.
+        script += clickLines(close, 40) + "50 report " + path("b.json") + "\n";
+        ASSERT_EQ(run(size, script), 0);
+        const nlohmann::json b = report("b.json");
+        EXPECT_EQ(b["game"]["state"], "GameOver");
+        EXPECT_EQ(b["menu"]["state"], "GameOver");
+        EXPECT_EQ(b["prefs"]["GameOverCountSum"], 1);
+        EXPECT_TRUE(button(b, "PanelInGame/BtnClose").is_null()) << "the HUD is put away";
+        const nlohmann::json again = button(b, "PanelGameOver/Card/BtnRestart");
+        ASSERT_FALSE(again.is_null()) << b["menu"].dump();
+        EXPECT_EQ(again["relay"], "MenuEventGameOver.BtnRestart");
+
+        // A click beside the button does nothing; one on it starts a new run.
+        const auto& r = again["rect"];
+        script += "60 pointer " + std::to_string(r[0].get<int>() - 20) + " " +
+                  std::to_string(r[1].get<int>() + r[3].get<int>() / 2) +
+                  "\n61 press\n62 release\n" + clickLines(again, 70) + "80 report " +
+                  path("c.json") + "\n";
+        ASSERT_EQ(run(size, script), 0);
+        const nlohmann::json c = report("c.json");
+        EXPECT_EQ(c["game"]["state"], "Playing");
+        EXPECT_EQ(c["game"]["levelScore"], 1);
+        EXPECT_EQ(c["menu"]["state"], "InGameTimer");
+        EXPECT_EQ(c["prefs"]["GameOverCountSum"], 1);
+        EXPECT_TRUE(c["log"]["errors"].empty()) << c["log"].dump();
+    }
+}
+
+TEST_F(MenuScript, TheRateUsPanelIsAnsweredByItsButtons) {
+    std::string script = "5 press\n6 release\n20 trigger MenuTestEvent.RateUs\n30 report " +
+                         path("a.json") + "\n";
+    ASSERT_EQ(run("1280x720", script), 0);
+    const nlohmann::json a = report("a.json");
+    EXPECT_EQ(a["menu"]["state"], "RateUs");
+    const nlohmann::json no = button(a, "PanelRateUs/Card/BtnRateUsNo");
+    ASSERT_FALSE(no.is_null()) << a["menu"].dump();
+    EXPECT_FALSE(button(a, "PanelRateUs/Card/BtnRateUsYes").is_null());
+    script += clickLines(no, 40) + "50 report " + path("b.json") + "\n";
+    ASSERT_EQ(run("1280x720", script), 0);
+    const nlohmann::json b = report("b.json");
+    EXPECT_EQ(b["menu"]["state"], "GameOver");
+    const std::vector<std::string> shown = b["menu"]["shown"];
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "panelGameOver"), shown.end());
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "panelRateUs"), shown.end());
+}
+
+// Every panel at the sizes the game is played at: each button lies wholly on the screen and
+// no two overlap.
+TEST_F(MenuScript, ButtonsStayOnScreenAndApartAtEverySize) {
+    struct Panel {
+        const char* open;
+        const char* state;
+        std::size_t buttons;
+    };
+    const std::vector<Panel> panels = {
+        {"", "InGameTimer", 1},
+        {"trigger GameTestEvent.GameOver", "GameOver", 4},
+        {"trigger MenuTestEvent.RateUs", "RateUs", 2},
+        {"trigger MenuTestEvent.RewardedVideo", "Revive4Video", 2},
+    };
+    for (const char* size : {"960x640", "1280x720", "1920x1080", "1080x2160"}) {
+        int w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(size, "%dx%d", &w, &h), 2);
+        std::string script = "5 press\n6 release\n";
+        int frame = 20;
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            if (*panels[i].open)
+                script += std::to_string(frame) + " " + panels[i].open + "\n";
+            script += std::to_string(frame + 5) + " report " + path("p" + std::to_string(i)) +
+                      ".json\n";
+            frame += 10;
+        }
+        ASSERT_EQ(run(size, script), 0);
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            SCOPED_TRACE(std::string(size) + " " + panels[i].state);
+            const nlohmann::json r = report("p" + std::to_string(i) + ".json");
+            ASSERT_EQ(r["menu"]["state"], panels[i].state);
+            const nlohmann::json& buttons = r["menu"]["buttons"];
+            EXPECT_EQ(buttons.size(), panels[i].buttons) << buttons.dump();
+            for (std::size_t j = 0; j < buttons.size(); ++j) {
+                const auto& a = buttons[j]["rect"];
+                EXPECT_GE(a[0].get<int>(), 0) << buttons[j].dump();
+                EXPECT_GE(a[1].get<int>(), 0) << buttons[j].dump();
+                EXPECT_LE(a[0].get<int>() + a[2].get<int>(), w) << buttons[j].dump();
+                EXPECT_LE(a[1].get<int>() + a[3].get<int>(), h) << buttons[j].dump();
+                for (std::size_t k = j + 1; k < buttons.size(); ++k) {
+                    const auto& b = buttons[k]["rect"];
+                    const bool apart = a[0].get<int>() + a[2].get<int>() <= b[0].get<int>() ||
+                                       b[0].get<int>() + b[2].get<int>() <= a[0].get<int>() ||
+                                       a[1].get<int>() + a[3].get<int>() <= b[1].get<int>() ||
+                                       b[1].get<int>() + b[3].get<int>() <= a[1].get<int>();
+                    EXPECT_TRUE(apart) << buttons[j].dump() << " and " << buttons[k].dump();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MenuScript, TheControlOptionOverridesTheConfiguredControl) {
+    const std::string script = "5 press\n6 release\n10 report " + path("r.json") + "\n";
+    ASSERT_EQ(run("960x640", script), 0);
+    EXPECT_EQ(report("r.json")["game"]["ballCtrlType"], "RotateAndPower");
+    ASSERT_EQ(run("960x640", script, "--control pull"), 0);
+    const nlohmann::json pulled = report("r.json");
+    EXPECT_EQ(pulled["game"]["ballCtrlType"], "Pull");
+    // Pull play leaves the aim arrow hidden.
+    EXPECT_EQ(pulled["cursor"]["state"], "NotShown");
+    ASSERT_EQ(run("960x640", script, "--control rotate"), 0);
+    EXPECT_EQ(report("r.json")["game"]["ballCtrlType"], "RotateAndPower");
+    EXPECT_EQ(run("960x640", script, "--control sideways"), 2);
+}
+
+TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {
+    const std::string script =
+        "5 relay MenuEvent.BtnClose\n6 relay MenuEvent.GiftOpen\n7 relay MenuEvent.BtnGetCoins\n"
+        "8 relay MenuEvent.BtnRateUsYes\n9 relay MenuEvent.BtnRateUsNo\n"
+        "10 relay MenuEvent.BtnThemeBack\n11 relay MenuEvent.BtnRewVideoOK\n"
+        "12 relay MenuEvent.BtnRewVideoClose\n13 relay MenuEventGameOver.BtnSoundOn\n"
+        "14 relay MenuEventGameOver.BtnThemeshow\n15 relay MenuEventGameOver.BtnCoins4RewVideo\n"
+        "16 relay MenuEventGameOver.BtnLike\n17 relay MenuEventGameOver.BtnGift\n"
+        "18 relay MenuEventGameOver.BtnShare\n19 relay MenuEventGameOver.BtnLeadeBoards\n"
+        "20 relay MenuEventGameOver.BtnResetAchievs\n21 relay MenuEventGameOver.BtnAchievsShow\n"
+        "22 relay MenuEventGameOver.BtnExit\n23 relay MenuEventGameOver.BtnRestart\n"
+        "24 trigger MenuTestEvent.InGameStart\n25 trigger MenuTestEvent.InGameTimer\n"
+        "26 trigger MenuTestEvent.ShowText 你好\n27 trigger MenuTestEvent.GameOver\n"
+        "28 trigger MenuTestEvent.RateUs\n29 trigger MenuTestEvent.RewardedVideo\n"
+        "30 trigger MenuTestEvent.EarnCoins 25\n31 trigger MenuTestEvent.Gift\n"
+        "32 trigger MenuTestEvent.ThemeShow\n33 trigger MenuTestEvent.Tutorial\n"
+        "34 trigger MenuTestEvent.EarnCoins lots\n40 report " +
+        path("r.json") + "\n";
+    ASSERT_EQ(run("960x640", script), 0);
+    const nlohmann::json r = report("r.json");
+    // The panels this build lacks and the bad coin count are one error line each.
+    const std::vector<std::string> errors = r["log"]["errors"];
+    EXPECT_EQ(errors.size(), 5u) << r["log"].dump();
+    EXPECT_EQ(r["menu"]["state"], "Revive4Video");
+    // An unknown relay stops the script before the first frame.
+    EXPECT_EQ(run("960x640", "5 relay MenuEvent.BtnNowhere\n"), 2);
+}
+
+}  // namespace
