@@ -68,7 +68,7 @@ class ScriptedServices final : public GameServices {
     void LoadConfig() override { ++loads; }
     const AdsConfig* Ads() const override { return ads ? &*ads : nullptr; }
     const RateConfig* Rate() const override { return rate ? &*rate : nullptr; }
-    bool DoAuthenticate() const override { return true; }
+    bool DoAuthenticate() const override { return doAuthenticate; }
     void Authenticate() override { ++auths; }
     void InitAdmob() override { ++inits; }
     void AdmobShowinterstitial() override {
@@ -80,6 +80,22 @@ class ScriptedServices final : public GameServices {
     engine::Multicast<>& OnRewVideoFinished() override { return finished; }
     void ShowBridgeInterstitial() override { ++bridgeInterstitials; }
     void OpenUrl(const std::string& url) override { urls.push_back(url); }
+    bool UseAchievs() const override { return useAchievs; }
+    const std::string& LeaderboardID() const override { return board; }
+    void ReportScore(long long score) override { scores.push_back(score); }
+    void ShowLeaderboard() override { ++boardViews; }
+    void ReportAchievements() override { ++achievementReports; }
+    void ShowAchievements() override { ++achievementViews; }
+    void MakeScreenShot() override { ++screenshots; }
+    void ShareScreenshotWithText(int levelScore) override { shares.push_back(levelScore); }
+    void Quit() override { ++quits; }
+
+    bool doAuthenticate = true;
+    bool useAchievs = true;
+    std::string board = "board";
+    std::vector<long long> scores;
+    std::vector<int> shares;
+    int boardViews = 0, achievementReports = 0, achievementViews = 0, screenshots = 0, quits = 0;
 };
 
 // A slingshot stand-in: remembers its switch and where its pull was anchored.
@@ -766,6 +782,89 @@ TEST_F(FlowTest, TheGiftIsOfferedEveryFewGameOversOnlyWithBonuses) {
     EXPECT_FLOAT_EQ(record->BtnGift()->transform().localScale().x, rest.x);
 }
 
+TEST_F(FlowTest, LeaderboardAndAchievementButtonsReportOnlyWhenSignedIn) {
+    PrefsCenter::SetLvlBestScore(12);
+    startPlaying();
+    giveUp();
+    struct Case {
+        bool doAuthenticate;
+        bool useAchievs;
+        std::size_t scores;
+        int boardViews;
+        int achievementReports;
+    };
+    for (const Case& c : {Case{true, true, 1, 1, 1}, Case{true, false, 1, 1, 0},
+                          Case{false, true, 0, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.doAuthenticate) + std::to_string(c.useAchievs));
+        services->scores.clear();
+        services->boardViews = services->achievementReports = 0;
+        services->doAuthenticate = c.doAuthenticate;
+        services->useAchievs = c.useAchievs;
+        MenuEventGameOver::BtnLeadeBoards();
+        EXPECT_EQ(services->scores.size(), c.scores);
+        if (c.scores) {
+            EXPECT_EQ(services->scores[0], 12);
+        }
+        EXPECT_EQ(services->boardViews, c.boardViews);
+        EXPECT_EQ(services->achievementReports, c.achievementReports);
+    }
+    services->doAuthenticate = true;
+    services->achievementReports = 0;
+    MenuEventGameOver::BtnAchievsShow();
+    EXPECT_EQ(services->achievementReports, 1);
+    EXPECT_EQ(services->achievementViews, 1);
+    MenuEventGameOver::BtnResetAchievs();  // has a subscriber that does nothing
+    EXPECT_EQ(menu().State(), MenuStates::GameOver);
+}
+
+TEST_F(FlowTest, ExitQuitsOnTheSecondPressWithinThreeSeconds) {
+    startPlaying();
+    giveUp();
+    MenuEventGameOver::BtnExit();
+    EXPECT_EQ(services->quits, 0) << "the first press only arms the exit";
+    EXPECT_TRUE(gameOverScreen()->IsExitArmed());
+    frames(120);  // 2 s
+    MenuEventGameOver::BtnExit();
+    EXPECT_EQ(services->quits, 1);
+
+    // A second press after the window has closed only arms it again.
+    restart();
+    frame();
+    giveUp();
+    MenuEventGameOver::BtnExit();
+    frames(200);  // past 3 s
+    EXPECT_FALSE(gameOverScreen()->IsExitArmed());
+    MenuEventGameOver::BtnExit();
+    EXPECT_EQ(services->quits, 1);
+    EXPECT_TRUE(gameOverScreen()->IsExitArmed());
+}
+
+TEST_F(FlowTest, AShareShowsTheScreenAgainOnlyWhileItIsStillCurrent) {
+    startPlaying();
+    completeHole();
+    giveUp();
+    auto record = get<MenuStateGameOver::SceneObjSettings>();
+    engine::SceneObject* fade = menu().ScSettings().BackGroundFade();
+    MenuEventGameOver::BtnShare();
+    EXPECT_FALSE(record->PanelGameOver()->activeSelf()) << "the screenshot shows the course";
+    EXPECT_FALSE(fade->activeSelf());
+    frames(40);  // 0.67 s: screenshot, share, then the panel back
+    EXPECT_EQ(services->screenshots, 1);
+    EXPECT_EQ(services->shares, (std::vector<int>{2}));
+    EXPECT_TRUE(record->PanelGameOver()->activeSelf());
+    EXPECT_TRUE(fade->activeSelf());
+
+    // Restart during the share: the share still goes out, the panel stays away from play.
+    MenuEventGameOver::BtnShare();
+    frames(2);
+    restart();
+    frames(60);
+    EXPECT_EQ(services->shares.size(), 2u);
+    EXPECT_EQ(menu().State(), MenuStates::InGameTimer);
+    EXPECT_FALSE(record->PanelGameOver()->activeSelf());
+    EXPECT_FALSE(fade->activeSelf());
+}
+
 // --- The shipped settings and the local services ---
 
 TEST(FlowSettings, TheControllersMessagesAreTheAuthoredTexts) {
@@ -802,7 +901,7 @@ TEST_F(LocalServicesTest, AMissingOrBrokenFileLeavesItsRecordAbsent) {
     write("RateData.json", R"({"urlAndroid": "market://x", "urlIOS": "https://y"})");
     write("AdsData.json", R"({"isAdmobEnabled": true, "interAdChance": "three"})");
     engine::Engine engine(root_, engine::PrefStore::inMemory());
-    LocalGameServices services(engine.resources());
+    LocalGameServices services(engine.resources(), nullptr);
     engine::Log::setEcho(false);
     services.LoadConfig();
     engine::Log::setEcho(true);
@@ -815,7 +914,7 @@ TEST_F(LocalServicesTest, AMissingOrBrokenFileLeavesItsRecordAbsent) {
 
     std::filesystem::remove(root_ / "Settings" / "RateData.json");
     engine::Engine second(root_, engine::PrefStore::inMemory());
-    LocalGameServices again(second.resources());
+    LocalGameServices again(second.resources(), nullptr);
     engine::Log::clear();
     engine::Log::setEcho(false);
     again.LoadConfig();

@@ -61,6 +61,12 @@ class Engine {
     void addReportSection(ReportSection section) { reportSections_.push_back(std::move(section)); }
     void fillReport(nlohmann::json& report) const;
 
+    // Asks the application to end the run after the current frame: the loop stops, and the
+    // run's end work (report, screenshot, statistics) and the game's stop follow as at any
+    // other end.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // Choices of the command line that only the game reads ("control" -> "pull"), set by the
     // application before the game starts. nullptr when not given.
     void setLaunchOption(std::string name, std::string value) {
@@ -92,6 +98,7 @@ class Engine {
     FrameLoop loop_;
     std::vector<ReportSection> reportSections_;
     std::map<std::string, std::string, std::less<>> launchOptions_;
+    bool quitRequested_ = false;
     std::function<void()> inputHook_;
     Engine* previous_ = nullptr;
     Resources* previousResources_ = nullptr;

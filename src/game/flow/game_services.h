@@ -72,6 +72,22 @@ class GameServices {
 
     // Opens a page of the configuration (the rating page, the like link).
     virtual void OpenUrl(const std::string& url) = 0;
+
+    // The leaderboard and achievements (the leaderboard settings and the social service).
+    virtual bool UseAchievs() const = 0;
+    virtual const std::string& LeaderboardID() const = 0;
+    virtual void ReportScore(long long score) = 0;
+    virtual void ShowLeaderboard() = 0;
+    virtual void ReportAchievements() = 0;
+    virtual void ShowAchievements() = 0;
+
+    // Sharing: the screenshot of the screen as it is now, then the share of it with the
+    // message made from the run's level score.
+    virtual void MakeScreenShot() = 0;
+    virtual void ShareScreenshotWithText(int levelScore) = 0;
+
+    // Ends the application cleanly after this frame.
+    virtual void Quit() = 0;
 };
 
 }  // namespace Vantry

@@ -1,5 +1,8 @@
 #include "game/flow/local_game_services.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/resources/json_reader.h"
 #include "engine/resources/resources.h"
@@ -27,7 +30,8 @@ std::optional<R> loadRecord(engine::Resources& resources, const std::string& pat
 
 }  // namespace
 
-LocalGameServices::LocalGameServices(engine::Resources& res) : resources(&res) {}
+LocalGameServices::LocalGameServices(engine::Resources& res, std::function<void()> quitApp)
+    : resources(&res), quit(std::move(quitApp)) {}
 
 void LocalGameServices::LoadConfig() {
     rate = loadRecord<RateConfig>(*resources, Constants::_pathRateData);
@@ -45,6 +49,21 @@ void LocalGameServices::Authenticate() {
 void LocalGameServices::AdmobShowinterstitial() {
     if (admobReady)
         ++interstitials;
+}
+
+void LocalGameServices::ReportScore(long long score) {
+    scoresReported.push_back(score);
+    DebugDevBuild::Log("Update Score Success");
+}
+
+void LocalGameServices::ShareScreenshotWithText(int levelScore) {
+    shares.push_back(levelScore);
+    engine::Log::info("Share the screenshot of level " + std::to_string(levelScore));
+}
+
+void LocalGameServices::Quit() {
+    if (quit)
+        quit();
 }
 
 void LocalGameServices::OpenUrl(const std::string& url) {

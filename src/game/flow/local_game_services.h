@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ namespace Vantry {
 // written to the log. Counts what was asked, for reports and tests.
 class LocalGameServices final : public GameServices {
   public:
-    explicit LocalGameServices(engine::Resources& resources);
+    // `quit` ends the application (the engine's quit request).
+    LocalGameServices(engine::Resources& resources, std::function<void()> quit);
 
     // Reads "Settings/RateData" and "Settings/AdsData". A missing file gives "Count find file
     // at path Resources/<path>" and "Rate data is null" (or "Ads data is null"); a file that
@@ -37,15 +39,31 @@ class LocalGameServices final : public GameServices {
     void ShowBridgeInterstitial() override { ++interstitials; }
     void OpenUrl(const std::string& url) override;
 
+    bool UseAchievs() const override { return true; }
+    const std::string& LeaderboardID() const override { return leaderboardId; }
+    void ReportScore(long long score) override;
+    void ShowLeaderboard() override {}
+    void ReportAchievements() override { ++achievementsReported; }
+    void ShowAchievements() override {}
+    void MakeScreenShot() override { ++screenshots; }
+    void ShareScreenshotWithText(int levelScore) override;
+    void Quit() override;
+
     int interstitials = 0;
     int rewardedVideos = 0;
+    int achievementsReported = 0;
+    int screenshots = 0;
     std::vector<std::string> urls;
+    std::vector<long long> scoresReported;
+    std::vector<int> shares;
 
   private:
     engine::Resources* resources;
     std::optional<AdsConfig> ads;
     std::optional<RateConfig> rate;
     engine::Multicast<> rewVideoFinished;
+    std::function<void()> quit;
+    std::string leaderboardId = "vantry.golf.best_level";
     bool admobReady = false;
 };
 

@@ -77,7 +77,8 @@ void VantryGame::start(engine::Engine& engine) {
     bindEngineService(*container_, engine.tweens());
     container_->bindInstance(services_ ? services_
                                        : std::shared_ptr<GameServices>(
-                                             std::make_shared<LocalGameServices>(engine.resources())));
+                                             std::make_shared<LocalGameServices>(
+                                             engine.resources(), [&engine] { engine.requestQuit(); })));
     // The gameplay installer binds before the menu installer: the initialise, tick and dispose
     // orders follow the binding order.
     gameplay->InstallBindings(*container_);

@@ -7,6 +7,7 @@
 #include "engine/tween/tween_runner.h"
 #include "game/ball/ball.h"
 #include "game/ball/wind_speed_generator.h"
+#include "game/flow/async_processor.h"
 #include "game/flow/audio_player.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_services.h"
@@ -106,7 +107,8 @@ void MenuStateFactory::BindStates(engine::Container& c) {
         return std::make_shared<MenuStateGameOver>(
             in.resolve<MenuStateGameOver::Settings>(),
             in.resolve<MenuStateGameOver::SceneObjSettings>(), handler(in),
-            in.resolve<AudioPlayer>(), in.resolve<GameController>(), in.resolve<GameServices>(),
+            in.resolve<AudioPlayer>(), in.resolve<AsyncProcessor>(), in.resolve<GameController>(),
+            in.resolve<GameServices>(),
             tweens(in), extra.get(false));
     });
     c.bindFactory<MenuStateShowText>([=](Container& in, const ExtraArgs& extra) {

@@ -4,9 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/di/extra_args.h"
 #include "engine/math/quat.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_runner.h"
+#include "game/flow/async_processor.h"
 #include "game/flow/audio_player.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_event.h"
@@ -14,13 +18,16 @@
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_handler.h"
 #include "game/services/prefs_center.h"
+#include "game/util/debug_dev_build.h"
 #include "game/util/extension_methods.h"
+#include "game/util/tools.h"
 
 namespace Vantry {
 
 MenuStateGameOver::MenuStateGameOver(std::shared_ptr<Settings> settingsRecord,
                                      std::shared_ptr<SceneObjSettings> sceneRecord,
                                      MenuHandler* handler, std::shared_ptr<AudioPlayer> audio,
+                                     std::shared_ptr<AsyncProcessor> async,
                                      std::shared_ptr<GameController> controller,
                                      std::shared_ptr<GameServices> playerServices,
                                      engine::TweenRunner& tweenRunner, bool bonuses)
@@ -28,6 +35,7 @@ MenuStateGameOver::MenuStateGameOver(std::shared_ptr<Settings> settingsRecord,
       settings(std::move(settingsRecord)),
       scSettings(std::move(sceneRecord)),
       auPlayer(std::move(audio)),
+      asyncProc(std::move(async)),
       gameCtrl(std::move(controller)),
       services(std::move(playerServices)),
       tweens(&tweenRunner),
@@ -128,6 +136,21 @@ void MenuStateGameOver::Subscribe(bool on) {
     link(MenuEventGameOver::OnBtnGift, &MenuStateGameOver::ClickBtnGift);
     link(MenuEventGameOver::OnBtnLike, &MenuStateGameOver::ClickBtnLike);
     link(MenuEventGameOver::OnBtnResetAchievs, &MenuStateGameOver::ClickResetAchievs);
+    link(MenuEventGameOver::OnBtnRewVideo4Coins, &MenuStateGameOver::RewardedVideoWatch);
+    link(MenuEventGameOver::OnBtnShare, &MenuStateGameOver::ClickBtnShare);
+    link(MenuEventGameOver::OnBtnLeadeBoards, &MenuStateGameOver::ClickBtnLeaderBords);
+    link(MenuEventGameOver::OnBtnAchievsShow, &MenuStateGameOver::ClickBtnAchievsShow);
+    link(MenuEventGameOver::OnBtnBtnExit, &MenuStateGameOver::ClickExit);
+    link(services->OnRewVideoFinished(), &MenuStateGameOver::RewVideoFinished);
+}
+
+void MenuStateGameOver::Update() {
+    if (isExit && curTime < kExitTime) {
+        curTime += engine::Time::delta();
+    } else {
+        isExit = false;
+        curTime = 0.0f;
+    }
 }
 
 void MenuStateGameOver::Stop() {
@@ -179,6 +202,71 @@ void MenuStateGameOver::ClickBtnGift() {
 void MenuStateGameOver::ClickBtnLike() {
     Click();
     services->OpenUrl(settings->LinkToLike());
+}
+
+void MenuStateGameOver::RewardedVideoWatch() {
+    Click();
+    services->RewardedVideo();
+}
+
+void MenuStateGameOver::RewVideoFinished() {
+    const AdsConfig* ads = services->Ads();
+    if (!ads)
+        return;
+    menuHandler->ChangeState(MenuStates::EarnCoins,
+                             engine::ExtraArgs(Tools::RandomInt(ads->minCoins, ads->maxCoins)));
+}
+
+void MenuStateGameOver::ClickBtnLeaderBords() {
+    DebugDevBuild::Log(ExtensionMethods::StrColored("ClickBtnLeaderBords", DebugColors::blue) +
+                       services->LeaderboardID());
+    if (!services->DoAuthenticate())
+        return;
+    services->ReportScore(PrefsCenter::LvlBestScore());
+    services->ShowLeaderboard();
+    if (services->UseAchievs())
+        services->ReportAchievements();
+}
+
+void MenuStateGameOver::ClickBtnAchievsShow() {
+    DebugDevBuild::Log(ExtensionMethods::StrColored("ClickBtnAchievsShow", DebugColors::blue));
+    if (!services->DoAuthenticate())
+        return;
+    services->ReportAchievements();
+    services->ShowAchievements();
+}
+
+void MenuStateGameOver::ClickBtnShare() {
+    asyncProc->Run(IEShare(self<MenuStateGameOver>()));
+}
+
+void MenuStateGameOver::ShowPanel(bool isShow) const {
+    SetShown(menuHandler->BackGroundFaded(), isShow);
+    SetShown(scSettings->PanelGameOver(), isShow);
+}
+
+engine::Routine MenuStateGameOver::IEShare(std::shared_ptr<MenuStateGameOver> self) {
+    self->ShowPanel(false);
+    co_await engine::WaitSeconds{0.01f};
+    self->auPlayer->Play(self->menuHandler->AudioSource(), self->settings->ClipCameraShot());
+    self->services->MakeScreenShot();
+    co_await engine::WaitSeconds{0.5f};
+    self->services->ShareScreenshotWithText(self->gameCtrl ? self->gameCtrl->LevelScore() : 1);
+    co_await engine::WaitSeconds{0.1f};
+    if (self->menuHandler->CurrentState().get() == self.get())
+        self->ShowPanel(true);
+}
+
+void MenuStateGameOver::ClickExit() {
+    Click();
+    // The second press within the window quits; the first only arms it.
+    if (isExit) {
+        engine::Log::info("60");
+        services->Quit();
+    } else {
+        engine::Log::info("50");
+        isExit = true;
+    }
 }
 
 }  // namespace Vantry
