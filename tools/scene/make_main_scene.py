@@ -277,7 +277,7 @@ def panel_tap_to_start():
 
 def dimming_layer():
     return node("BackGroundFade", ui_rect(stretch=True),
-                [ui_image("UI/pixel", [0, 0, 0, 0.6], raycast=True)], ident="backGroundFade",
+                [{"type": "UiImage", "color": [0, 0, 0, 0.6], "raycastTarget": True}], ident="backGroundFade",
                 active=False)
 
 
