@@ -22,6 +22,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/ui_rect.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_state_dead.h"
 #include "game/ball/ball_state_punched.h"
@@ -326,6 +327,40 @@ TEST_F(FlowTest, KeysAndPadsAimAndStrikeLikeThePointer) {
         Input::releasePointer();
     });
     EXPECT_NE(dynamic_cast<BallStatePunched*>(ball->State().get()), nullptr);
+}
+
+// A press on the give-up button is the button's: sliding off it and letting go strikes nothing,
+// and a click gives up without the gauge having started.
+TEST_F(FlowTest, APressOnAButtonIsNotAShot) {
+    startPlaying();
+    auto cursor = get<PunchCursor>();
+    auto ball = get<Ball>();
+    const engine::Rect r = menu().BtnClose()->getComponent<engine::UiRect>()->screenRect();
+    const engine::Vec2 onButton{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    frame([&] {
+        Input::movePointer(onButton);
+        Input::pressPointer();
+    });
+    EXPECT_EQ(cursor->CurrentState(), PunchStates::Rotate);
+    frame([] { Input::movePointer({480.0f, 420.0f}); });
+    frame([] { Input::releasePointer(); });
+    EXPECT_EQ(cursor->CurrentState(), PunchStates::Rotate);
+    EXPECT_NE(dynamic_cast<BallStateStart*>(ball->State().get()), nullptr);
+    EXPECT_EQ(ctrl().State(), GS::Playing);
+    frame([&] {
+        Input::movePointer(onButton);
+        Input::pressPointer();
+    });
+    frame([] { Input::releasePointer(); });
+    EXPECT_EQ(ctrl().State(), GS::GameOver);
+    // Away from the buttons the pointer aims again.
+    restart();
+    frame();
+    frame([] {
+        Input::movePointer({480.0f, 420.0f});
+        Input::pressPointer();
+    });
+    EXPECT_EQ(cursor->CurrentState(), PunchStates::Power);
 }
 
 TEST_F(FlowTest, GameOverBookkeepingRunsOncePerGameOver) {

@@ -75,6 +75,7 @@ void VantryGame::start(engine::Engine& engine) {
 
     container_ = std::make_unique<engine::Container>();
     bindEngineService(*container_, engine.tweens());
+    bindEngineService(*container_, engine.uiEvents());
     container_->bindInstance(services_ ? services_
                                        : std::shared_ptr<GameServices>(
                                              std::make_shared<LocalGameServices>(

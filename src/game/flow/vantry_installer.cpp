@@ -1,6 +1,7 @@
 #include "game/flow/vantry_installer.h"
 
 #include "engine/di/container.h"
+#include "engine/ui/ui_events.h"
 #include "game/ball/ball_state_factory.h"
 #include "game/ball/punch_state_factory.h"
 #include "game/flow/async_processor.h"
@@ -48,6 +49,7 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
         .disposed()
         .injectFields([](GameController& ctrl, engine::Container& k) {
             ctrl.menuHandler = k.resolve<MenuHandler>();
+            ctrl.uiEvents = k.resolve<engine::UiEvents>();
         });
     c.bindSingle<Ball>([](engine::Container& k) {
          return std::make_shared<Ball>(k.resolve<Ball::SceneObjSettings>(),
