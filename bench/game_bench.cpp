@@ -25,6 +25,7 @@
 #include "game/course/levels_manager.h"
 #include "game/flow/game_event.h"
 #include "game/flow/vantry_game.h"
+#include "game/menus/menu_event.h"
 #include "game/util/extension_methods.h"
 
 namespace {
@@ -144,6 +145,66 @@ void BM_GameFrameWhileFlying(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GameFrameWhileFlying)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A drawn frame with the menus up: 0, play with the HUD (the shot clock draining, the wind
+// shown); 1, the game-over screen with the gift offered and wobbling.
+void BM_MenuFrame(benchmark::State& state) {
+    const bool gameOver = state.range(0) != 0;
+    RunningGame g(true);
+    if (!g.game.container() || !g.display) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    auto reopen = [&] {
+        if (gameOver) {
+            Vantry::GameTestEvent::GameOverWithGift.invoke();
+        } else {
+            Vantry::MenuTestEvent::InGameStart.invoke();
+            Vantry::MenuTestEvent::InGameTimer.invoke();
+        }
+    };
+    // Tap to start, then let the first frames of play and of the screen do their one-off work.
+    engine::Input::beginFrame();
+    engine::Input::pressPointer();
+    g.engine->loop().runFrame(kFrame);
+    engine::Input::beginFrame();
+    engine::Input::releasePointer();
+    g.engine->loop().runFrame(kFrame);
+    reopen();
+    for (int i = 0; i < 120; ++i)
+        g.frame();
+    std::vector<double> times;
+    times.reserve(1 << 16);
+    std::uint64_t allocations = 0;
+    std::uint64_t measured = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t before = engine::allocationCount();
+        g.frame();
+        allocations += engine::allocationCount() - before;
+        if (times.size() < times.capacity())
+            times.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
+        ++measured;
+        if (++frames == 400) {  // before the 10 s clock runs out; the change may allocate
+            state.PauseTiming();
+            reopen();
+            g.frame();
+            frames = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_frame"] =
+        measured ? static_cast<double>(allocations) / static_cast<double>(measured) : 0.0;
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        state.counters["median_us"] = times[times.size() / 2];
+        state.counters["p99_us"] = times[times.size() * 99 / 100];
+    }
+}
+BENCHMARK(BM_MenuFrame)->ArgName("gameOver")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelNext(benchmark::State& state) {
     RunningGame g;

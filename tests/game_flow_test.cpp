@@ -21,7 +21,9 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/screenshot.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/ui_rect.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_state_dead.h"
 #include "game/ball/ball_state_punched.h"
@@ -30,6 +32,7 @@
 #include "game/ball/trajectory/pull_ctrl.h"
 #include "game/ball/wind_speed_generator.h"
 #include "game/course/levels_manager.h"
+#include "game/flow/app_exit.h"
 #include "game/flow/camera_ctrl.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_event.h"
@@ -48,7 +51,11 @@
 #include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
 #include "game/services/social_service.h"
+#include "game/services/share_ctrl.h"
+#include "game/services/share_settings.h"
+#include "game/services/share_target.h"
 #include "game/services/url_opener.h"
+#include "game/services/leader_board_settings.h"
 #include "game_fixture.h"
 #include "temp_folder.h"
 
@@ -117,6 +124,38 @@ class RecordingOpener final : public UrlOpener {
     std::vector<std::string> urls;
 };
 
+// The social service, recording what the buttons report; signed in.
+class RecordingSocial final : public SocialService {
+  public:
+    void Authenticate(Answer answer) override {
+        if (answer)
+            answer(true);
+    }
+    bool IsAuthenticated() const override { return true; }
+    void ReportScore(std::int64_t score, const std::string& id, Answer) override {
+        scores.emplace_back(score, id);
+    }
+    void ReportProgress(const std::string& id, double, Answer) override { progress.push_back(id); }
+    void ShowAchievementsUI() override { ++views; }
+    std::int64_t BestScore(const std::string&) const override { return 0; }
+    double Progress(const std::string&) const override { return 0.0; }
+
+    std::vector<std::pair<std::int64_t, std::string>> scores;
+    std::vector<std::string> progress;
+    int views = 0;
+};
+
+// Where shares go: the texts, in order.
+class RecordingShare final : public ShareTarget {
+  public:
+    std::optional<std::string> Share(const std::string& text, const std::string& imagePath,
+                                     const std::string&) override {
+        texts.push_back(text);
+        return imagePath;
+    }
+    std::vector<std::string> texts;
+};
+
 // The shipped store page of the rate-us "yes" (Settings/RateData).
 const char* const kStorePage = "market://details?id=com.vantry.golf";
 
@@ -141,6 +180,7 @@ class FlowTest : public GameFixture {
         Dellen::BallTrajectory::PullCtrl::Reset();
         AdsCtrl::Reset();
         LeaderBoardCtrl::Reset();
+        ShareCtrl::Reset();
         HostAdBridge::SetCurrent(nullptr);
         UrlOpener::SetCurrent(nullptr);
         MenuEvent::Reset();
@@ -355,6 +395,40 @@ TEST_F(FlowTest, KeysAndPadsAimAndStrikeLikeThePointer) {
         Input::releasePointer();
     });
     EXPECT_NE(dynamic_cast<BallStatePunched*>(ball->State().get()), nullptr);
+}
+
+// A press on the give-up button is the button's: sliding off it and letting go strikes nothing,
+// and a click gives up without the gauge having started.
+TEST_F(FlowTest, APressOnAButtonIsNotAShot) {
+    startPlaying();
+    auto cursor = get<PunchCursor>();
+    auto ball = get<Ball>();
+    const engine::Rect r = menu().BtnClose()->getComponent<engine::UiRect>()->screenRect();
+    const engine::Vec2 onButton{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    frame([&] {
+        Input::movePointer(onButton);
+        Input::pressPointer();
+    });
+    EXPECT_EQ(cursor->CurrentState(), PunchStates::Rotate);
+    frame([] { Input::movePointer({480.0f, 420.0f}); });
+    frame([] { Input::releasePointer(); });
+    EXPECT_EQ(cursor->CurrentState(), PunchStates::Rotate);
+    EXPECT_NE(dynamic_cast<BallStateStart*>(ball->State().get()), nullptr);
+    EXPECT_EQ(ctrl().State(), GS::Playing);
+    frame([&] {
+        Input::movePointer(onButton);
+        Input::pressPointer();
+    });
+    frame([] { Input::releasePointer(); });
+    EXPECT_EQ(ctrl().State(), GS::GameOver);
+    // Away from the buttons the pointer aims again.
+    restart();
+    frame();
+    frame([] {
+        Input::movePointer({480.0f, 420.0f});
+        Input::pressPointer();
+    });
+    EXPECT_EQ(cursor->CurrentState(), PunchStates::Power);
 }
 
 TEST_F(FlowTest, GameOverBookkeepingRunsOncePerGameOver) {
@@ -822,6 +896,114 @@ TEST_F(FlowTest, TheGiftIsOfferedEveryFewGameOversOnlyWithBonuses) {
     EXPECT_GT(record->BtnGift()->transform().localScale().x, rest.x * 1.01f);
     restart();
     EXPECT_FLOAT_EQ(record->BtnGift()->transform().localScale().x, rest.x);
+}
+
+TEST_F(FlowTest, LeaderboardAndAchievementButtonsReportOnlyWhenSignedIn) {
+    PrefsCenter::SetLvlBestScore(12);
+    startPlaying();
+    giveUp();
+    auto social = std::make_shared<RecordingSocial>();
+    LeaderBoardCtrl::SetService(social);
+    auto record = get<LeaderBoardSettings::Settings>();
+    // One threshold reached (10 <= 12), one not.
+    const std::vector<AchievementData> achievements = {{"10thLevel", "level10", 10},
+                                                       {"30Points", "points30", 30}};
+    struct Case {
+        bool doAuthenticate;
+        bool useAchievs;
+        std::size_t scores;
+        std::size_t achievementReports;
+    };
+    for (const Case& c : {Case{true, true, 1, 1}, Case{true, false, 1, 0},
+                          Case{false, true, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.doAuthenticate) + std::to_string(c.useAchievs));
+        social->scores.clear();
+        social->progress.clear();
+        *record = LeaderBoardSettings::Settings(c.doAuthenticate, "board", c.useAchievs,
+                                                achievements);
+        MenuEventGameOver::BtnLeadeBoards();
+        EXPECT_EQ(social->scores.size(), c.scores);
+        if (c.scores) {
+            EXPECT_EQ(social->scores[0], (std::pair<std::int64_t, std::string>{12, "board"}));
+        }
+        EXPECT_EQ(social->progress.size(), c.achievementReports);
+        if (c.achievementReports) {
+            EXPECT_EQ(social->progress[0], "level10");
+        }
+    }
+    *record = LeaderBoardSettings::Settings(true, "board", true, achievements);
+    social->progress.clear();
+    MenuEventGameOver::BtnAchievsShow();
+    EXPECT_EQ(social->progress, (std::vector<std::string>{"level10"}));
+    EXPECT_EQ(social->views, 1);
+    MenuEventGameOver::BtnResetAchievs();  // has a subscriber that does nothing
+    EXPECT_EQ(menu().State(), MenuStates::GameOver);
+}
+
+TEST_F(FlowTest, ExitQuitsOnTheSecondPressWithinThreeSeconds) {
+    startPlaying();
+    giveUp();
+    // The bound exit is the engine's quit request.
+    auto exit = get<AppExit>();
+    ASSERT_FALSE(engine().quitRequested());
+    exit->Quit();
+    EXPECT_TRUE(engine().quitRequested());
+    int quits = 0;
+    *exit = AppExit([&quits] { ++quits; });
+
+    MenuEventGameOver::BtnExit();
+    EXPECT_EQ(quits, 0) << "the first press only arms the exit";
+    EXPECT_TRUE(gameOverScreen()->IsExitArmed());
+    frames(120);  // 2 s
+    MenuEventGameOver::BtnExit();
+    EXPECT_EQ(quits, 1);
+
+    // A second press after the window has closed only arms it again.
+    restart();
+    frame();
+    giveUp();
+    MenuEventGameOver::BtnExit();
+    frames(200);  // past 3 s
+    EXPECT_FALSE(gameOverScreen()->IsExitArmed());
+    MenuEventGameOver::BtnExit();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(gameOverScreen()->IsExitArmed());
+}
+
+TEST_F(FlowTest, AShareShowsTheScreenAgainOnlyWhileItIsStillCurrent) {
+    int shots = 0;
+    engine::setScreenshotHandler([&shots](const std::string& path) {
+        ++shots;
+        std::ofstream(path) << "\x89PNG";
+        return true;
+    });
+    auto target = std::make_shared<RecordingShare>();
+    ShareCtrl::SetTarget(target);
+    startPlaying();
+    completeHole();
+    giveUp();
+    auto record = get<MenuStateGameOver::SceneObjSettings>();
+    auto message = get<ShareSettings::Settings>();
+    engine::SceneObject* fade = menu().ScSettings().BackGroundFade();
+    MenuEventGameOver::BtnShare();
+    EXPECT_FALSE(record->PanelGameOver()->activeSelf()) << "the screenshot shows the course";
+    EXPECT_FALSE(fade->activeSelf());
+    frames(40);  // 0.67 s: screenshot, share, then the panel back
+    EXPECT_EQ(shots, 1);
+    EXPECT_EQ(target->texts, (std::vector<std::string>{message->GetMessage(2)}));
+    EXPECT_TRUE(record->PanelGameOver()->activeSelf());
+    EXPECT_TRUE(fade->activeSelf());
+
+    // Restart during the share: the share still goes out, the panel stays away from play.
+    MenuEventGameOver::BtnShare();
+    frames(2);
+    restart();
+    frames(60);
+    EXPECT_EQ(target->texts.size(), 2u);
+    EXPECT_EQ(menu().State(), MenuStates::InGameTimer);
+    EXPECT_FALSE(record->PanelGameOver()->activeSelf());
+    EXPECT_FALSE(fade->activeSelf());
+    engine::setScreenshotHandler({});
 }
 
 // --- The shipped settings and the configuration ---

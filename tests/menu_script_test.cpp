@@ -143,7 +143,7 @@ TEST_F(MenuScript, ButtonsStayOnScreenAndApartAtEverySize) {
     };
     const std::vector<Panel> panels = {
         {"", "InGameTimer", 1},
-        {"trigger GameTestEvent.GameOver", "GameOver", 4},
+        {"trigger GameTestEvent.GameOver", "GameOver", 8},
         {"trigger MenuTestEvent.RateUs", "RateUs", 2},
         {"trigger MenuTestEvent.RewardedVideo", "Revive4Video", 2},
     };
@@ -197,6 +197,23 @@ TEST_F(MenuScript, TheControlOptionOverridesTheConfiguredControl) {
     ASSERT_EQ(run("960x640", script, "--control rotate"), 0);
     EXPECT_EQ(report("r.json")["game"]["ballCtrlType"], "RotateAndPower");
     EXPECT_EQ(run("960x640", script, "--control sideways"), 2);
+}
+
+// Two presses of the exit button end the run cleanly: the frame loop stops, the end work
+// happens as at any other end, and the status is 0.
+TEST_F(MenuScript, TheExitButtonQuitsCleanly) {
+    const std::string script =
+        "5 press\n6 release\n10 relay MenuEvent.BtnClose\n20 relay MenuEventGameOver.BtnExit\n"
+        "50 relay MenuEventGameOver.BtnExit\n500 report " + path("never.json") + "\n";
+    ASSERT_EQ(run("960x640", script,
+                  "--report '" + path("end.json") + "' --stats '" + path("stats.json") + "'"),
+              0);
+    const nlohmann::json end = report("end.json");
+    EXPECT_EQ(end["frame"], 51) << "the run ends after the frame of the second press";
+    EXPECT_EQ(end["game"]["state"], "GameOver");
+    EXPECT_EQ(end["prefs"]["GameOverCountSum"], 1);
+    EXPECT_TRUE(fs::exists(dir_ / "stats.json"));
+    EXPECT_FALSE(fs::exists(dir_ / "never.json"));
 }
 
 TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {

@@ -328,7 +328,7 @@ def panel_tap_to_start():
 
 def dimming_layer():
     return node("BackGroundFade", ui_rect(stretch=True),
-                [ui_image("UI/pixel", [0, 0, 0, 0.6], raycast=True)], ident="backGroundFade",
+                [{"type": "UiImage", "color": [0, 0, 0, 0.6], "raycastTarget": True}], ident="backGroundFade",
                 active=False)
 
 
@@ -363,14 +363,22 @@ def panel_game_over():
     themes["children"].append(node("SignNewTheme", ui_rect(size=(52, 52), pos=(42, 42)),
                                    [ui_image("UI/sign_new")], ident="signNewTheme",
                                    active=False))
+    # The coins-for-a-video offer is counted but never shown.
+    video = round_button("BtnRewVideo", "UI/icon_video", "MenuEventGameOver.BtnCoins4RewVideo",
+                         ui_rect(size=(110, 110), pos=(-392, -90)), GREEN, ident="btnRewVideo",
+                         active=False)
     bottom = []
-    for i, (name, icon, relay, extra) in enumerate([
-            ("BtnSound", "UI/icon_sound_on", "MenuEventGameOver.BtnSoundOn", "iconSound"),
-            ("BtnLike", "UI/icon_like", "MenuEventGameOver.BtnLike", None)]):
-        x = (i - 0.5) * 112
+    row = [("BtnSound", "UI/icon_sound_on", "MenuEventGameOver.BtnSoundOn", "iconSound"),
+           ("BtnLike", "UI/icon_like", "MenuEventGameOver.BtnLike", None),
+           ("BtnShare", "UI/icon_share", "MenuEventGameOver.BtnShare", None),
+           ("BtnLeaderboard", "UI/icon_leaderboard", "MenuEventGameOver.BtnLeadeBoards", None),
+           ("BtnAchievements", "UI/icon_achievements", "MenuEventGameOver.BtnAchievsShow", None),
+           ("BtnExit", "UI/icon_exit", "MenuEventGameOver.BtnExit", None)]
+    for i, (name, icon, relay, extra) in enumerate(row):
+        x = (i - (len(row) - 1) / 2.0) * 112
         bottom.append(round_button(name, icon, relay, ui_rect(size=(92, 92), pos=(x, -258)),
                                    WHITE, icon_id=extra))
-    return node("PanelGameOver", ui_rect(stretch=True), [], [card, gift, themes] + bottom,
+    return node("PanelGameOver", ui_rect(stretch=True), [], [card, gift, video, themes] + bottom,
                 ident="panelGameOver", active=False)
 
 
@@ -433,7 +441,7 @@ def menu_records():
                             "txtTapToStart": ref("txtTapToStart")},
         "stateGameOver": {
             "panelGameOver": ref("panelGameOver"), "btnGift": ref("btnGift"),
-            "btnRewVideo": None, "btnResetAchievs": None, "btnThemes": ref("btnThemes"),
+            "btnRewVideo": ref("btnRewVideo"), "btnResetAchievs": None, "btnThemes": ref("btnThemes"),
             "txtBestLvlNumb": ref("txtBestLvlNumb"), "txtLvlAchieve": ref("txtLvlAchieve"),
             "txtCoinsQTY": ref("txtCoinsQTY"), "iconSound": ref("iconSound"),
             "signNewTheme": ref("signNewTheme"),

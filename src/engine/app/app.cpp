@@ -323,6 +323,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             if (quit)
                 break;
             engine.loop().runFrame(delta);
+            if (engine.quitRequested())
+                quit = true;
 
             double totalMs = millisecondsSince(frameStart);
             stats.addFrame(totalMs - drawMs, drawMs, allocationCount() - allocationsBefore);

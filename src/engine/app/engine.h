@@ -62,6 +62,12 @@ class Engine {
     void addReportSection(ReportSection section) { reportSections_.push_back(std::move(section)); }
     const std::vector<ReportSection>& reportSections() const { return reportSections_; }
 
+    // Asks the application to end the run after the current frame: the loop stops, and the
+    // run's end work (report, screenshot, statistics) and the game's stop follow as at any
+    // other end.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     // Choices of the command line that only the game reads ("control" -> "pull"), set by the
     // application before the game starts. nullptr when not given.
     void setLaunchOption(std::string name, std::string value) {
@@ -89,6 +95,7 @@ class Engine {
     FrameLoop loop_;
     std::vector<ReportSection> reportSections_;
     std::map<std::string, std::string, std::less<>> launchOptions_;
+    bool quitRequested_ = false;
     std::function<void()> inputHook_;
     Resources* previousResources_ = nullptr;
 };

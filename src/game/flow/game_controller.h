@@ -20,6 +20,10 @@ namespace engine {
 class Resources;
 }
 
+namespace engine {
+class UiEvents;
+}
+
 namespace Vantry {
 
 class AsyncProcessor;
@@ -116,6 +120,9 @@ class GameController final : public engine::Initializable,
 
     // Filled by the container after construction.
     std::shared_ptr<MenuHandler> menuHandler;
+    // The interface's pointer router: a press that lands on a button is the button's, not a
+    // shot's. Filled by the container; without it every press counts.
+    std::shared_ptr<engine::UiEvents> uiEvents;
 
     void Initialize() override;
     void Tick() override;
@@ -131,9 +138,10 @@ class GameController final : public engine::Initializable,
     // Whether a pull throw is taken now: only while the ball rests on the tee in Playing.
     bool AcceptsThrow() const;
 
-    // This frame's press and release of the shot: the pointer, key A, button 0 of pads 1, 2.
-    static bool PressedThisFrame();
-    static bool ReleasedThisFrame();
+    // This frame's press and release of the shot: the pointer (unless the press went to a
+    // button), key A, button 0 of pads 1 and 2.
+    bool PressedThisFrame() const;
+    bool ReleasedThisFrame() const;
 
     // The names of GameStates ("Playing").
     static const char* StateName(GameStates state);

@@ -6,6 +6,7 @@
 #include "engine/resources/prefab.h"
 #include "engine/scene/scene_object.h"
 #include "game/ball/trajectory/pull_ctrl.h"
+#include "game/flow/app_exit.h"
 #include "game/flow/game_components.h"
 #include "game/flow/game_event.h"
 #include "game/flow/game_report.h"
@@ -40,6 +41,7 @@ void BindEngineServices(engine::Container& container, engine::Engine& engine) {
     container.bindInstance(Borrowed(engine.components()));
     container.bindInstance(Borrowed(engine.resources()));
     container.bindInstance(Borrowed(engine.commands()));
+    container.bindInstance(Borrowed(engine.uiEvents()));
 }
 
 VantryGame::VantryGame() = default;
@@ -85,6 +87,7 @@ void VantryGame::start(engine::Engine& engine) {
 
     container_ = std::make_unique<engine::Container>();
     BindEngineServices(*container_, engine);
+    container_->bindInstance(std::make_shared<AppExit>([&engine] { engine.requestQuit(); }));
     // The gameplay installer binds before the menu installer: the initialise, tick and dispose
     // orders follow the binding order.
     gameplay->InstallBindings(*container_);

@@ -5,6 +5,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween_runner.h"
+#include "engine/ui/ui_events.h"
 #include "game/ball/ball_state_factory.h"
 #include "game/ball/punch_state_factory.h"
 #include "game/flow/async_processor.h"
@@ -62,6 +63,7 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
         .disposed()
         .injectFields([](GameController& ctrl, engine::Container& k) {
             ctrl.menuHandler = k.resolve<MenuHandler>();
+            ctrl.uiEvents = k.resolve<engine::UiEvents>();
         });
     c.bindSingle<Ball>([](engine::Container& k) {
          return std::make_shared<Ball>(k.resolve<Ball::SceneObjSettings>(),

@@ -7,6 +7,8 @@
 #include "engine/tween/tween_runner.h"
 #include "game/ball/ball.h"
 #include "game/ball/wind_speed_generator.h"
+#include "game/flow/app_exit.h"
+#include "game/flow/async_processor.h"
 #include "game/flow/audio_player.h"
 #include "game/flow/game_controller.h"
 #include "game/menus/menu_handler.h"
@@ -17,6 +19,8 @@
 #include "game/menus/menu_state_start.h"
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_timer_show.h"
+#include "game/services/leader_board_settings.h"
+#include "game/services/share_settings.h"
 
 namespace Vantry {
 
@@ -105,7 +109,9 @@ void MenuStateFactory::BindStates(engine::Container& c) {
         return std::make_shared<MenuStateGameOver>(
             in.resolve<MenuStateGameOver::Settings>(),
             in.resolve<MenuStateGameOver::SceneObjSettings>(), handler(in),
-            in.resolve<AudioPlayer>(), in.resolve<GameController>(), tweens(in), extra.get(false));
+            in.resolve<AudioPlayer>(), in.resolve<AsyncProcessor>(), in.resolve<GameController>(),
+            in.resolve<LeaderBoardSettings::Settings>(), in.resolve<ShareSettings::Settings>(),
+            in.resolve<AppExit>(), tweens(in), extra.get(false));
     });
     c.bindFactory<MenuStateShowText>([=](Container& in, const ExtraArgs& extra) {
         return std::make_shared<MenuStateShowText>(handler(in), tweens(in),

@@ -4,9 +4,14 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/di/extra_args.h"
 #include "engine/math/quat.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_runner.h"
+#include "game/flow/async_processor.h"
+#include "game/flow/app_exit.h"
 #include "game/flow/audio_player.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/game_event.h"
@@ -14,21 +19,33 @@
 #include "game/menus/menu_handler.h"
 #include "game/services/ads_ctrl.h"
 #include "game/services/prefs_center.h"
+#include "game/services/leader_board_ctrl.h"
+#include "game/services/share_ctrl.h"
 #include "game/services/url_opener.h"
+#include "game/util/debug_dev_build.h"
 #include "game/util/extension_methods.h"
+#include "game/util/tools.h"
 
 namespace Vantry {
 
 MenuStateGameOver::MenuStateGameOver(std::shared_ptr<Settings> settingsRecord,
                                      std::shared_ptr<SceneObjSettings> sceneRecord,
                                      MenuHandler* handler, std::shared_ptr<AudioPlayer> audio,
+                                     std::shared_ptr<AsyncProcessor> async,
                                      std::shared_ptr<GameController> controller,
+                                     std::shared_ptr<LeaderBoardSettings::Settings> leaderboardRecord,
+                                     std::shared_ptr<ShareSettings::Settings> shareRecord,
+                                     std::shared_ptr<AppExit> exit,
                                      engine::TweenRunner& tweenRunner, bool bonuses)
     : MenuState(handler),
       settings(std::move(settingsRecord)),
       scSettings(std::move(sceneRecord)),
       auPlayer(std::move(audio)),
+      asyncProc(std::move(async)),
       gameCtrl(std::move(controller)),
+      leaderboard(std::move(leaderboardRecord)),
+      share(std::move(shareRecord)),
+      appExit(std::move(exit)),
       tweens(&tweenRunner),
       useBonuses(bonuses) {}
 
@@ -127,6 +144,21 @@ void MenuStateGameOver::Subscribe(bool on) {
     link(MenuEventGameOver::OnBtnGift, &MenuStateGameOver::ClickBtnGift);
     link(MenuEventGameOver::OnBtnLike, &MenuStateGameOver::ClickBtnLike);
     link(MenuEventGameOver::OnBtnResetAchievs, &MenuStateGameOver::ClickResetAchievs);
+    link(MenuEventGameOver::OnBtnRewVideo4Coins, &MenuStateGameOver::RewardedVideoWatch);
+    link(MenuEventGameOver::OnBtnShare, &MenuStateGameOver::ClickBtnShare);
+    link(MenuEventGameOver::OnBtnLeadeBoards, &MenuStateGameOver::ClickBtnLeaderBords);
+    link(MenuEventGameOver::OnBtnAchievsShow, &MenuStateGameOver::ClickBtnAchievsShow);
+    link(MenuEventGameOver::OnBtnBtnExit, &MenuStateGameOver::ClickExit);
+    link(AdsCtrl::OnRewVideoFinished, &MenuStateGameOver::RewVideoFinished);
+}
+
+void MenuStateGameOver::Update() {
+    if (isExit && curTime < kExitTime) {
+        curTime += engine::Time::delta();
+    } else {
+        isExit = false;
+        curTime = 0.0f;
+    }
 }
 
 void MenuStateGameOver::Stop() {
@@ -178,6 +210,72 @@ void MenuStateGameOver::ClickBtnGift() {
 void MenuStateGameOver::ClickBtnLike() {
     Click();
     UrlOpener::Open(settings->LinkToLike());
+}
+
+void MenuStateGameOver::RewardedVideoWatch() {
+    Click();
+    AdsCtrl::GetInstance().RewardedVideo();
+}
+
+void MenuStateGameOver::RewVideoFinished() {
+    const AdsData* ads = menuHandler->AdsDataObj();
+    if (!ads)
+        return;
+    menuHandler->ChangeState(MenuStates::EarnCoins,
+                             engine::ExtraArgs(Tools::RandomInt(ads->minCoins, ads->maxCoins)));
+}
+
+void MenuStateGameOver::ClickBtnLeaderBords() {
+    DebugDevBuild::Log(ExtensionMethods::StrColored("ClickBtnLeaderBords", DebugColors::blue) +
+                       leaderboard->LeaderboardID());
+    if (!leaderboard->DoAuthenticate())
+        return;
+    LeaderBoardCtrl::ReportScore(PrefsCenter::LvlBestScore(), leaderboard->LeaderboardID());
+    LeaderBoardCtrl::ShowLeaderboard(leaderboard->LeaderboardID(), leaderboard->DoOpenDirectly());
+    if (leaderboard->UseAchievs())
+        LeaderBoardCtrl::ReportAchievements(leaderboard->Achievements());
+}
+
+void MenuStateGameOver::ClickBtnAchievsShow() {
+    DebugDevBuild::Log(ExtensionMethods::StrColored("ClickBtnAchievsShow", DebugColors::blue));
+    if (!leaderboard->DoAuthenticate())
+        return;
+    LeaderBoardCtrl::ReportAchievements(leaderboard->Achievements());
+    LeaderBoardCtrl::ShowAchievments();
+}
+
+void MenuStateGameOver::ClickBtnShare() {
+    asyncProc->Run(IEShare(self<MenuStateGameOver>()));
+}
+
+void MenuStateGameOver::ShowPanel(bool isShow) const {
+    SetShown(menuHandler->BackGroundFaded(), isShow);
+    SetShown(scSettings->PanelGameOver(), isShow);
+}
+
+engine::Routine MenuStateGameOver::IEShare(std::shared_ptr<MenuStateGameOver> self) {
+    self->ShowPanel(false);
+    co_await engine::WaitSeconds{0.01f};
+    self->auPlayer->Play(self->menuHandler->AudioSource(), self->settings->ClipCameraShot());
+    ShareCtrl::MakeScreenShot(*self->asyncProc);
+    co_await engine::WaitSeconds{0.5f};
+    const int level = self->gameCtrl ? self->gameCtrl->LevelScore() : 1;
+    ShareCtrl::ShareScreenshotWithText(self->share->GetMessage(level), self->share->GameUrl());
+    co_await engine::WaitSeconds{0.1f};
+    if (self->menuHandler->CurrentState().get() == self.get())
+        self->ShowPanel(true);
+}
+
+void MenuStateGameOver::ClickExit() {
+    Click();
+    // The second press within the window quits; the first only arms it.
+    if (isExit) {
+        engine::Log::info("60");
+        appExit->Quit();
+    } else {
+        engine::Log::info("50");
+        isExit = true;
+    }
 }
 
 }  // namespace Vantry

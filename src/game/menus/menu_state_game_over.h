@@ -4,9 +4,12 @@
 #include <string>
 
 #include "engine/math/vec3.h"
+#include "engine/routines/routine.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/tween_handle.h"
+#include "game/services/leader_board_settings.h"
+#include "game/services/share_settings.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "game/flow/audio_clip_holder.h"
@@ -18,12 +21,15 @@ class TweenRunner;
 
 namespace Vantry {
 
+class AsyncProcessor;
 class AudioPlayer;
+class AppExit;
 class GameController;
 
-// GameOver: the screen at the end of a run: the best level, the level reached and the coins,
-// restart, the sound switch, the like link, the theme shop's button and, when the opening
-// allows bonuses, a gift every giftShowEvery game overs.
+// GameOver: the screen at the end of a run: the best level, the level reached and the coins;
+// restart, the sound switch, the like link, sharing a screenshot, the leaderboard, the
+// achievements, quitting (two presses within 3 s), the theme shop's button and, when the
+// opening allows bonuses, a gift every giftShowEvery game overs.
 class MenuStateGameOver final : public MenuState {
   public:
     class SceneObjSettings {
@@ -98,14 +104,22 @@ class MenuStateGameOver final : public MenuState {
     MenuStateGameOver(std::shared_ptr<Settings> settings,
                       std::shared_ptr<SceneObjSettings> scSettings, MenuHandler* menuHandler,
                       std::shared_ptr<AudioPlayer> auPlayer,
+                      std::shared_ptr<AsyncProcessor> asyncProc,
                       std::shared_ptr<GameController> gameCtrl,
-                      engine::TweenRunner& tweens,
+                      std::shared_ptr<LeaderBoardSettings::Settings> leaderboard,
+                      std::shared_ptr<ShareSettings::Settings> share,
+                      std::shared_ptr<AppExit> appExit, engine::TweenRunner& tweens,
                       bool useBonuses = false);
 
     void Start() override;
+    void Update() override;
     void Stop() override;
 
     bool UseBonuses() const { return useBonuses; }
+    // The quit window is open: one more exit press within exitTime quits.
+    bool IsExitArmed() const { return isExit; }
+
+    static constexpr float kExitTime = 3.0f;
 
   private:
     void BtnSound();
@@ -114,6 +128,16 @@ class MenuStateGameOver final : public MenuState {
     void ClickBtnGift();
     void ClickBtnLike();
     void ClickResetAchievs() {}
+    void RewardedVideoWatch();
+    void RewVideoFinished();
+    void ClickBtnShare();
+    void ClickBtnLeaderBords();
+    void ClickBtnAchievsShow();
+    void ClickExit();
+    void ShowPanel(bool isShow) const;
+    // Holds the screen; its last step shows the panel again only while this screen is still
+    // the current one (a restart during the share must not bring it back over play).
+    static engine::Routine IEShare(std::shared_ptr<MenuStateGameOver> self);
     void Click() const;
     void ShowSoundIcon(bool soundOn) const;
     void BtnsAnimation(engine::SceneObject& trans, engine::Vec3 initScale, float scaler,
@@ -123,10 +147,16 @@ class MenuStateGameOver final : public MenuState {
     std::shared_ptr<Settings> settings;
     std::shared_ptr<SceneObjSettings> scSettings;
     std::shared_ptr<AudioPlayer> auPlayer;
+    std::shared_ptr<AsyncProcessor> asyncProc;
     std::shared_ptr<GameController> gameCtrl;
+    std::shared_ptr<LeaderBoardSettings::Settings> leaderboard;
+    std::shared_ptr<ShareSettings::Settings> share;
+    std::shared_ptr<AppExit> appExit;
     engine::TweenRunner* tweens;
     bool useBonuses;
     bool subscribed = false;
+    bool isExit = false;
+    float curTime = 0.0f;
     engine::Vec3 initBtnGiftScale{1.0f, 1.0f, 1.0f};
     engine::Vec3 initBtnRewVideoScale{1.0f, 1.0f, 1.0f};
     engine::Vec3 initBtnThemeScale{1.0f, 1.0f, 1.0f};

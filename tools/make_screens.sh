@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Screenshots of the menu panels for docs/screens/, made by the game itself from input scripts
+# (headless, 960x640, a fresh data folder each, past the tutorial so the first hole has wind).
+# Build the game first (make release).
+#
+#   tools/make_screens.sh [SIZE]      (default 960x640)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+game=build/release/vantry-golf
+[ -x "$game" ] || { echo "build the game first: make release" >&2; exit 1; }
+size=${1:-960x640}
+out=docs/screens
+mkdir -p "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# shot NAME SCRIPT-LINES: the lines run after a tap to start; the screenshot is taken at frame 200.
+shot() {
+    printf '5 press\n6 release\n%s\n200 screenshot %s\n201 quit\n' "$2" "$out/$1.png" > "$tmp/s.txt"
+    rm -rf "$tmp/data"
+    "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" \
+        --pref IsTutorialPassed=1 --play-input "$tmp/s.txt" > /dev/null
+    echo "wrote $out/$1.png"
+}
+
+printf '30 screenshot %s\n31 quit\n' "$out/tap_to_start.png" > "$tmp/s.txt"
+rm -rf "$tmp/data"
+"$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" --pref IsTutorialPassed=1 \
+    --play-input "$tmp/s.txt" > /dev/null
+echo "wrote $out/tap_to_start.png"
+shot hud "150 trigger MenuTestEvent.InGameTimer"
+shot message "185 trigger GameTestEvent.LevelComplete true"
+shot game_over "100 trigger GameTestEvent.GameOverWithGift"
+shot rate_us "100 trigger MenuTestEvent.RateUs"
+shot revive "100 trigger MenuTestEvent.RewardedVideo"
