@@ -42,6 +42,7 @@
 #include "game/menus/menu_state.h"
 #include "game/menus/menu_state_factory.h"
 #include "game/menus/menu_state_game_over.h"
+#include "game/menus/menu_state_gift.h"
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_timer_show.h"
 #include "engine/platform/platform.h"
@@ -1004,6 +1005,81 @@ TEST_F(FlowTest, AShareShowsTheScreenAgainOnlyWhileItIsStillCurrent) {
     EXPECT_FALSE(record->PanelGameOver()->activeSelf());
     EXPECT_FALSE(fade->activeSelf());
     engine::setScreenshotHandler({});
+}
+
+TEST_F(FlowTest, TheGiftOpensOnceAndPaysWhatTheCoinsPanelShows) {
+    PrefsCenter::SetCoinsCount(100);
+    startPlaying();
+    giveUp();
+    auto gift = get<MenuStateGift::SceneObjSettings>();
+    auto tuning = get<MenuStateGift::Settings>();
+    MenuEventGameOver::BtnGift();
+    ASSERT_EQ(menu().State(), MenuStates::Gift);
+    EXPECT_TRUE(gift->PanelGift()->activeInHierarchy());
+    EXPECT_FALSE(gift->CircleGift()->activeSelf());
+    MenuEvent::GiftOpen();
+    MenuEvent::GiftOpen();  // a second tap does nothing
+    frames(70);             // 1.17 s: the glow is out
+    EXPECT_TRUE(gift->CircleGift()->activeInHierarchy());
+    frames(28);  // 1.63 s
+    ASSERT_EQ(menu().State(), MenuStates::EarnCoins);
+    auto* coins = dynamic_cast<MenuStateEarnCoins*>(menu().CurrentState().get());
+    ASSERT_NE(coins, nullptr);
+    const int amount = coins->CoinsEarned();
+    EXPECT_GE(amount, tuning->MinCoins());
+    EXPECT_LT(amount, tuning->MaxCoins());
+    EXPECT_EQ(get<MenuStateEarnCoins::SceneObjSettings>()->TxtEarnedCoins()->text(),
+              std::to_string(amount));
+    frames(120);
+    EXPECT_EQ(menu().State(), MenuStates::EarnCoins) << "one chain, one coins panel";
+    MenuEvent::BtnGetCoins();
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 100 + amount);
+    ASSERT_EQ(menu().State(), MenuStates::GameOver);
+    EXPECT_FALSE(gameOverScreen()->UseBonuses());
+    EXPECT_EQ(get<MenuStateGameOver::SceneObjSettings>()->TxtCoinsQTY()->text(),
+              std::to_string(100 + amount));
+    // Without an amount the panel shows 0 and pays nothing.
+    menu().ChangeState(MenuStates::EarnCoins);
+    EXPECT_EQ(get<MenuStateEarnCoins::SceneObjSettings>()->TxtEarnedCoins()->text(), "0");
+    MenuEvent::BtnGetCoins();
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 100 + amount);
+}
+
+// Leaving the gift before its animation ends: its tweens stop with it, so the box does not
+// grow from one visit to the next; the coins panel still follows on the game-over screen.
+TEST_F(FlowTest, LeavingTheGiftEarlyPutsTheBoxBackAndTheCoinsStillFollow) {
+    startPlaying();
+    giveUp();
+    auto gift = get<MenuStateGift::SceneObjSettings>();
+    const engine::Vec3 box = gift->Gift()->transform().localScale();
+    const engine::Vec3 glow = gift->CircleGift()->transform().localScale();
+    MenuTestEvent::Gift.invoke();
+    MenuEvent::GiftOpen();
+    frames(30);  // mid-bounce
+    MenuEvent::BtnGetCoins();
+    ASSERT_EQ(menu().State(), MenuStates::GameOver);
+    EXPECT_FLOAT_EQ(gift->Gift()->transform().localScale().x, box.x);
+    frames(40);
+    EXPECT_FLOAT_EQ(gift->Gift()->transform().localScale().x, box.x);
+    EXPECT_FLOAT_EQ(gift->CircleGift()->transform().localScale().x, glow.x);
+    frames(40);  // 1.6 s after the tap
+    EXPECT_EQ(menu().State(), MenuStates::EarnCoins);
+    MenuEvent::BtnGetCoins();
+    MenuTestEvent::Gift.invoke();
+    EXPECT_FLOAT_EQ(gift->Gift()->transform().localScale().x, box.x);
+}
+
+TEST_F(FlowTest, AGiftChainOpensNothingOnceANewRunHasStarted) {
+    startPlaying();
+    giveUp();
+    MenuTestEvent::Gift.invoke();
+    MenuEvent::GiftOpen();
+    frames(10);
+    MenuEvent::BtnGetCoins();
+    restart();
+    frames(120);
+    EXPECT_EQ(ctrl().State(), GS::Playing);
+    EXPECT_EQ(menu().State(), MenuStates::InGameTimer);
 }
 
 // --- The shipped settings and the configuration ---

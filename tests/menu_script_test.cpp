@@ -146,6 +146,8 @@ TEST_F(MenuScript, ButtonsStayOnScreenAndApartAtEverySize) {
         {"trigger GameTestEvent.GameOver", "GameOver", 8},
         {"trigger MenuTestEvent.RateUs", "RateUs", 2},
         {"trigger MenuTestEvent.RewardedVideo", "Revive4Video", 2},
+        {"trigger MenuTestEvent.Gift", "Gift", 2},
+        {"trigger MenuTestEvent.EarnCoins 25", "EarnCoins", 1},
     };
     for (const char* size : {"960x640", "1280x720", "1920x1080", "1080x2160"}) {
         int w = 0, h = 0;
@@ -238,8 +240,8 @@ TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {
     const nlohmann::json r = report("r.json");
     // The panels this build lacks and the bad coin count are one error line each.
     const std::vector<std::string> errors = r["log"]["errors"];
-    EXPECT_EQ(errors.size(), 5u) << r["log"].dump();
-    EXPECT_EQ(r["menu"]["state"], "Revive4Video");
+    EXPECT_EQ(errors.size(), 3u) << r["log"].dump();
+    EXPECT_EQ(r["menu"]["state"], "Gift");
     // An unknown relay stops the script before the first frame.
     EXPECT_EQ(run("960x640", "5 relay MenuEvent.BtnNowhere\n"), 2);
 }

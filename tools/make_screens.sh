@@ -16,7 +16,7 @@ trap 'rm -rf "$tmp"' EXIT
 
 # shot NAME SCRIPT-LINES: the lines run after a tap to start; the screenshot is taken at frame 200.
 shot() {
-    printf '5 press\n6 release\n%s\n200 screenshot %s\n201 quit\n' "$2" "$out/$1.png" > "$tmp/s.txt"
+    printf '5 press\n6 release\n%b\n200 screenshot %s\n201 quit\n' "$2" "$out/$1.png" > "$tmp/s.txt"
     rm -rf "$tmp/data"
     "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" \
         --pref IsTutorialPassed=1 --play-input "$tmp/s.txt" > /dev/null
@@ -31,5 +31,6 @@ echo "wrote $out/tap_to_start.png"
 shot hud "150 trigger MenuTestEvent.InGameTimer"
 shot message "185 trigger GameTestEvent.LevelComplete true"
 shot game_over "100 trigger GameTestEvent.GameOverWithGift"
+shot earned_coins "60 trigger GameTestEvent.GameOverWithGift\n80 relay MenuEventGameOver.BtnGift\n100 relay MenuEvent.GiftOpen\n175 screenshot docs/screens/gift_open.png"
 shot rate_us "100 trigger MenuTestEvent.RateUs"
 shot revive "100 trigger MenuTestEvent.RewardedVideo"

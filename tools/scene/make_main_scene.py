@@ -382,6 +382,37 @@ def panel_game_over():
                 ident="panelGameOver", active=False)
 
 
+def panel_gift():
+    return node("PanelGift", ui_rect(stretch=True), [], [
+        label("TxtTitle", TEXTS["giftReady"], 56, ui_rect(anchor=(0.5, 0.5), size=(700, 80),
+                                                          pos=(0, 230)), GOLD),
+        node("CircleGift", ui_rect(size=(180, 180), pos=(0, 10)), [ui_image("UI/glow")],
+             ident="circleGift", active=False),
+        node("Gift", ui_rect(size=(230, 230), pos=(0, 10)),
+             [ui_image("UI/gift", raycast=True), {"type": "UiButton"},
+              {"type": "RelayButton", "relay": "MenuEvent.GiftOpen"}], ident="gift"),
+        label("TxtTapToOpen", TEXTS["giftTapToOpen"], 40, ui_rect(size=(600, 64), pos=(0, -262))),
+        round_button("BtnBack", "UI/icon_back", "MenuEvent.BtnGetCoins",
+                     ui_rect(anchor=(0.5, 0.5), size=(92, 92), pos=(-400, 240)), BLUE),
+    ], ident="panelGift", active=False)
+
+
+def panel_coins_earned():
+    return node("PanelCoinsEarned", ui_rect(stretch=True), [], [
+        node("Card", ui_rect(size=(640, 320), pos=(0, 10)), [ui_image("UI/panel_wide")], [
+            label("TxtTitle", TEXTS["earnedCoins"], 50, ui_rect(anchor=(0.5, 1), size=(520, 70),
+                                                                pos=(0, -34), pivot=(0.5, 1)),
+                  NAVY),
+            node("ImgCoin", ui_rect(size=(64, 64), pos=(-84, 14)), [ui_image("Textures/coin")]),
+            label("TxtEarnedCoins", "0", 56, ui_rect(size=(200, 70), pos=(72, 14)), NAVY,
+                  MIDDLE_LEFT, ident="txtEarnedCoins"),
+            wide_button("BtnCollect", TEXTS["collect"], "MenuEvent.BtnGetCoins",
+                        ui_rect(anchor=(0.5, 0), size=(260, 86), pos=(0, 32), pivot=(0.5, 0)),
+                        GREEN),
+        ]),
+    ], ident="panelCoinsEarned", active=False)
+
+
 def small_panel(name, ident, title, question, yes, no, icon=None):
     return node(name, ui_rect(stretch=True), [], [
         node("Card", ui_rect(size=(640, 320), pos=(0, 10)), [ui_image("UI/panel_wide")], [
@@ -414,6 +445,8 @@ def canvas():
             panel_tap_to_start(),
             dimming_layer(),
             panel_game_over(),
+            panel_gift(),
+            panel_coins_earned(),
             small_panel("PanelRateUs", "panelRateUs", TEXTS["rateUsTitle"], TEXTS["rateUsQuestion"],
                         ("BtnRateUsYes", TEXTS["rateUsYes"], "MenuEvent.BtnRateUsYes"),
                         ("BtnRateUsNo", TEXTS["rateUsNo"], "MenuEvent.BtnRateUsNo")),
@@ -447,6 +480,10 @@ def menu_records():
             "signNewTheme": ref("signNewTheme"),
         },
         "stateRateUs": {"panelRateUs": ref("panelRateUs")},
+        "stateGift": {"panelGift": ref("panelGift"), "gift": ref("gift"),
+                      "circleGift": ref("circleGift")},
+        "stateEarnCoins": {"txtEarnedCoins": ref("txtEarnedCoins"),
+                           "panelCoinsEarned": ref("panelCoinsEarned")},
         "stateRevive4Video": {"panelReviveVideo": ref("panelReviveVideo")},
     }
 

@@ -23,6 +23,7 @@
 #include "game/flow/game_controller.h"
 #include "game/menus/menu_handler.h"
 #include "game/menus/menu_state_game_over.h"
+#include "game/menus/menu_state_gift.h"
 #include "game/menus/menu_state_rate_us.h"
 #include "game/menus/menu_state_revive_for_video.h"
 #include "game/menus/menu_state_tap_to_start.h"
@@ -208,6 +209,8 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     addRecord<MenuStateTapToStart::SceneSettings>(container, *records, *kept);
     addRecord<MenuStateGameOver::SceneObjSettings>(container, *records, *kept);
     addRecord<MenuStateRateUs::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateGift::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateEarnCoins::SceneObjSettings>(container, *records, *kept);
     addRecord<MenuStateReviveForVideo::SceneObjSettings>(container, *records, *kept);
     engine.addReportSection([=](engine::ReportWriter& report) {
         if (auto b = ball.lock())

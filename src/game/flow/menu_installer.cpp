@@ -70,6 +70,8 @@ void MenuInstaller::InstallSettings(engine::Container& c) {
     c.bindInstance(shareRecord(self, settings.stateTapToStart));
     c.bindInstance(shareRecord(self, settings.stateGameOver));
     c.bindInstance(shareRecord(self, settings.stateRateUs));
+    c.bindInstance(shareRecord(self, settings.stateGift));
+    c.bindInstance(shareRecord(self, settings.stateEarnCoins));
     c.bindInstance(shareRecord(self, settings.stateRevive4Video));
 }
 

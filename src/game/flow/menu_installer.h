@@ -5,6 +5,7 @@
 #include "engine/scene/scene_object.h"
 #include "game/menus/menu_handler.h"
 #include "game/menus/menu_state_game_over.h"
+#include "game/menus/menu_state_gift.h"
 #include "game/menus/menu_state_rate_us.h"
 #include "game/menus/menu_state_revive_for_video.h"
 #include "game/menus/menu_state_tap_to_start.h"
@@ -37,6 +38,8 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
             v.field("stateTapToStart", stateTapToStart);
             v.field("stateGameOver", stateGameOver);
             v.field("stateRateUs", stateRateUs);
+            v.field("stateGift", stateGift);
+            v.field("stateEarnCoins", stateEarnCoins);
             v.field("stateRevive4Video", stateRevive4Video);
         }
 
@@ -47,6 +50,8 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
         MenuStateTapToStart::SceneSettings stateTapToStart;
         MenuStateGameOver::SceneObjSettings stateGameOver;
         MenuStateRateUs::SceneObjSettings stateRateUs;
+        MenuStateGift::SceneObjSettings stateGift;
+        MenuStateEarnCoins::SceneObjSettings stateEarnCoins;
         MenuStateReviveForVideo::SceneObjSettings stateRevive4Video;
     };
 

@@ -25,6 +25,8 @@ void MenuSettingsInstaller::InstallBindings(engine::Container& container) {
     container.bindInstance(stateTapToStart);
     container.bindInstance(stateTimeShow);
     container.bindInstance(stateGameOver);
+    container.bindInstance(stateGift);
+    container.bindInstance(stateEarnCoins);
 }
 
 }  // namespace Vantry

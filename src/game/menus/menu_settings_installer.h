@@ -5,6 +5,7 @@
 
 #include "game/menus/menu_handler.h"
 #include "game/menus/menu_state_game_over.h"
+#include "game/menus/menu_state_gift.h"
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_timer_show.h"
 
@@ -34,6 +35,8 @@ class MenuSettingsInstaller {
         v.field("stateTapToStart", *stateTapToStart);
         v.field("stateTimeShow", *stateTimeShow);
         v.field("stateGameOver", *stateGameOver);
+        v.field("stateGift", *stateGift);
+        v.field("stateEarnCoins", *stateEarnCoins);
     }
 
     std::shared_ptr<MenuHandler::MenuSettings> menu = std::make_shared<MenuHandler::MenuSettings>();
@@ -43,6 +46,9 @@ class MenuSettingsInstaller {
         std::make_shared<MenuStateTimerShow::Settings>();
     std::shared_ptr<MenuStateGameOver::Settings> stateGameOver =
         std::make_shared<MenuStateGameOver::Settings>();
+    std::shared_ptr<MenuStateGift::Settings> stateGift = std::make_shared<MenuStateGift::Settings>();
+    std::shared_ptr<MenuStateEarnCoins::Settings> stateEarnCoins =
+        std::make_shared<MenuStateEarnCoins::Settings>();
 };
 
 }  // namespace Vantry

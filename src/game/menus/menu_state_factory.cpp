@@ -13,6 +13,7 @@
 #include "game/flow/game_controller.h"
 #include "game/menus/menu_handler.h"
 #include "game/menus/menu_state_game_over.h"
+#include "game/menus/menu_state_gift.h"
 #include "game/menus/menu_state_rate_us.h"
 #include "game/menus/menu_state_revive_for_video.h"
 #include "game/menus/menu_state_show_text.h"
@@ -45,10 +46,10 @@ bool MenuStateFactory::IsAvailable(MenuStates state) {
         case MenuStates::ShowText:
         case MenuStates::RateUs:
         case MenuStates::Revive4Video:
-            return true;
-        // Their panels come with the gift, the theme shop and the tutorial.
         case MenuStates::Gift:
         case MenuStates::EarnCoins:
+            return true;
+        // Their panels come with the theme shop and the tutorial.
         case MenuStates::ThemeShow:
         case MenuStates::Tutorial:
             return false;
@@ -75,7 +76,9 @@ std::shared_ptr<MenuState> MenuStateFactory::Create(MenuStates state,
         case MenuStates::Revive4Video:
             return container->create<MenuStateReviveForVideo>(constructorArgs);
         case MenuStates::Gift:
+            return container->create<MenuStateGift>(constructorArgs);
         case MenuStates::EarnCoins:
+            return container->create<MenuStateEarnCoins>(constructorArgs);
         case MenuStates::ThemeShow:
         case MenuStates::Tutorial:
             break;
@@ -116,6 +119,17 @@ void MenuStateFactory::BindStates(engine::Container& c) {
     c.bindFactory<MenuStateShowText>([=](Container& in, const ExtraArgs& extra) {
         return std::make_shared<MenuStateShowText>(handler(in), tweens(in),
                                                    extra.get(std::string()));
+    });
+    c.bindFactory<MenuStateGift>([=](Container& in, const ExtraArgs&) {
+        return std::make_shared<MenuStateGift>(
+            in.resolve<MenuStateGift::Settings>(), in.resolve<MenuStateGift::SceneObjSettings>(),
+            in.resolve<AudioPlayer>(), handler(in), tweens(in));
+    });
+    c.bindFactory<MenuStateEarnCoins>([=](Container& in, const ExtraArgs& extra) {
+        return std::make_shared<MenuStateEarnCoins>(
+            in.resolve<MenuStateEarnCoins::Settings>(),
+            in.resolve<MenuStateEarnCoins::SceneObjSettings>(), in.resolve<AudioPlayer>(),
+            handler(in), extra.get(0));
     });
     c.bindFactory<MenuStateRateUs>([=](Container& in, const ExtraArgs&) {
         return std::make_shared<MenuStateRateUs>(in.resolve<MenuStateRateUs::SceneObjSettings>(),
