@@ -45,7 +45,8 @@ def camera():
         "children": [
             {"name": "Background", "position": [0, 0, 40], "scale": [1.904, 1.903],
              "components": [{"type": "SpriteRenderer", "sprite": "Themes/Normal/back",
-                             "material": "Materials/BackG", "orderInLayer": ORDER_BACKGROUND}]},
+                             "material": "Materials/BackG", "orderInLayer": ORDER_BACKGROUND},
+                            {"type": "CoverView"}]},
             bound("BoundLeft", "boundLeft", -10.25),
             bound("BoundRight", "boundRight", 10.25),
         ],
