@@ -193,6 +193,38 @@ TEST_F(MenuScript, ButtonsStayOnScreenAndApartAtEverySize) {
     }
 }
 
+// A fresh player's first run is the tutorial, told by the report with the run's control; a
+// remote's key passes it and the shot clock takes the shot.
+TEST_F(MenuScript, AFreshPlayerMeetsTheTutorialOfTheRunsControl) {
+    struct Case {
+        const char* control;
+        const char* text;
+    };
+    for (const Case& c : {Case{"rotate", "按住屏幕，停住箭头"}, Case{"pull", "按住小球"}}) {
+        SCOPED_TRACE(c.control);
+        const std::string script = "5 press\n6 release\n20 report " + path("a.json") + "\n";
+        ASSERT_EQ(run("1280x720", script, std::string("--control ") + c.control, true), 0);
+        const nlohmann::json a = report("a.json");
+        EXPECT_EQ(a["game"]["state"], "Playing");
+        EXPECT_EQ(a["menu"]["state"], "Tutorial");
+        const std::vector<std::string> shown = a["menu"]["shown"];
+        for (const char* name : {"panelInGame", "btnClose", "panelTutorial", "handGesture"})
+            EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
+        EXPECT_EQ(a["menu"]["texts"]["txtTutorialState"], c.text);
+        ASSERT_EQ(a["menu"]["buttons"].size(), 1u) << a["menu"].dump();
+        EXPECT_EQ(a["menu"]["buttons"][0]["name"], "PanelInGame/BtnClose");
+    }
+    const std::string script = "5 press\n6 release\n20 key A down\n30 key A up\n40 report " +
+                               path("b.json") + "\n";
+    ASSERT_EQ(run("960x640", script, "", true), 0);
+    const nlohmann::json b = report("b.json");
+    EXPECT_EQ(b["menu"]["state"], "InGameTimer");
+    EXPECT_EQ(b["ball"]["state"], "Punched") << b["ball"].dump();
+    EXPECT_EQ(b["prefs"]["IsTutorialPassed"], 1) << b["prefs"].dump();
+    const std::vector<std::string> shown = b["menu"]["shown"];
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "panelTutorial"), shown.end());
+}
+
 TEST_F(MenuScript, TheControlOptionOverridesTheConfiguredControl) {
     const std::string script = "5 press\n6 release\n10 report " + path("r.json") + "\n";
     ASSERT_EQ(run("960x640", script), 0);

@@ -39,7 +39,7 @@ def panel_tutorial(h):
          "clips": hand_clips()},
         {"type": "TutorialHand", "hand": h.ref("tutorialHandPicture"),
          "ring": h.ref("tutorialRing"), "ball": h.ref("ball"), "tapPivot": TAP_PIVOT,
-         "pullPivot": PULL_PIVOT, "pullDrag": [-130, -16]},
+         "pullPivot": PULL_PIVOT, "pullDrag": [-105, -16]},
     ], [
         h.node("Ring", h.ui_rect(size=(RING_SIZE, RING_SIZE)), [h.ui_image("UI/tap_ring")],
                ident="tutorialRing"),

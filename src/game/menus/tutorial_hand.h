@@ -37,7 +37,7 @@ class TutorialHand final : public engine::ComponentOf<TutorialHand> {
     engine::Ref<engine::SceneObject> ball;
     engine::Vec2 tapPivot{0.4375f, 0.9375f};
     engine::Vec2 pullPivot{0.48f, 0.64f};
-    engine::Vec2 pullDrag{-130.0f, -16.0f};
+    engine::Vec2 pullDrag{-105.0f, -16.0f};
     bool onBall = false;
     bool authoredKept = false;
     engine::Vec2 authoredAnchorMin{};
