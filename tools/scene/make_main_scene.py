@@ -8,6 +8,9 @@ its generated form (both are committed). Run it after changing the layout below:
 """
 import json
 import pathlib
+import sys
+
+import panel_tutorial
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "Assets/Vantry/Resources/Scenes/Main.prefab"
@@ -443,6 +446,7 @@ def canvas():
         ],
         "children": [
             panel_in_game(),
+            panel_tutorial.panel_tutorial(sys.modules[__name__]),
             panel_tap_to_start(),
             dimming_layer(),
             panel_game_over(),
@@ -486,6 +490,7 @@ def menu_records():
         "stateEarnCoins": {"txtEarnedCoins": ref("txtEarnedCoins"),
                            "panelCoinsEarned": ref("panelCoinsEarned")},
         "stateRevive4Video": {"panelReviveVideo": ref("panelReviveVideo")},
+        "stateTutorial": panel_tutorial.records(sys.modules[__name__]),
     }
 
 

@@ -7,6 +7,7 @@
 #include "game/flow/menu_installer.h"
 #include "game/flow/vantry_installer.h"
 #include "game/menus/menu_event.h"
+#include "game/menus/tutorial_hand.h"
 #include "game/menus/ui_helpers.h"
 #include "game/trail/trail_components.h"
 
@@ -22,6 +23,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.add<CanvasFit>(CanvasFit::kTypeName);
     registry.add<UiMirror>(UiMirror::kTypeName);
     registry.add<CoverView>(CoverView::kTypeName);
+    registry.add<TutorialHand>(TutorialHand::kTypeName);
     RegisterBallComponents(registry);
     RegisterTrailComponents(registry);
 }

@@ -73,6 +73,7 @@ void MenuInstaller::InstallSettings(engine::Container& c) {
     c.bindInstance(shareRecord(self, settings.stateGift));
     c.bindInstance(shareRecord(self, settings.stateEarnCoins));
     c.bindInstance(shareRecord(self, settings.stateRevive4Video));
+    c.bindInstance(shareRecord(self, settings.stateTutorial));
 }
 
 }  // namespace Vantry

@@ -9,6 +9,7 @@
 #include "game/menus/menu_state_rate_us.h"
 #include "game/menus/menu_state_revive_for_video.h"
 #include "game/menus/menu_state_tap_to_start.h"
+#include "game/menus/menu_state_tutorial.h"
 
 namespace engine {
 class Container;
@@ -41,6 +42,7 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
             v.field("stateGift", stateGift);
             v.field("stateEarnCoins", stateEarnCoins);
             v.field("stateRevive4Video", stateRevive4Video);
+            v.field("stateTutorial", stateTutorial);
         }
 
       private:
@@ -53,6 +55,7 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
         MenuStateGift::SceneObjSettings stateGift;
         MenuStateEarnCoins::SceneObjSettings stateEarnCoins;
         MenuStateReviveForVideo::SceneObjSettings stateRevive4Video;
+        MenuStateTutorial::SceneObjSettings stateTutorial;
     };
 
     const char* typeName() const override { return kTypeName; }
