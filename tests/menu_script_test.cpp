@@ -142,7 +142,7 @@ TEST_F(MenuScript, ButtonsStayOnScreenAndApartAtEverySize) {
         std::size_t buttons;
     };
     const std::vector<Panel> panels = {
-        {"", "InGameTimer", 1},
+        {"", "InGameTimer", 2},  // give up, coins for a video
         {"trigger GameTestEvent.GameOver", "GameOver", 8},
         {"trigger MenuTestEvent.RateUs", "RateUs", 2},
         {"trigger MenuTestEvent.RewardedVideo", "Revive4Video", 2},

@@ -7,6 +7,7 @@
 #include "game/flow/vantry_installer.h"
 #include "game/menus/menu_event.h"
 #include "game/menus/ui_helpers.h"
+#include "game/services/ad_script.h"
 #include "game/trail/trail_components.h"
 
 namespace Vantry {
@@ -18,6 +19,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.add<MenuEvent>(MenuEvent::kTypeName);
     registry.add<MenuEventGameOver>(MenuEventGameOver::kTypeName);
     registry.add<RelayButton>(RelayButton::kTypeName);
+    registry.add<AdScript>(AdScript::kTypeName);
     registry.add<CanvasFit>(CanvasFit::kTypeName);
     registry.add<UiMirror>(UiMirror::kTypeName);
     RegisterBallComponents(registry);
