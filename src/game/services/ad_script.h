@@ -54,6 +54,8 @@ class AdScript final : public engine::ComponentOf<AdScript> {
     static void ApplyVersion(engine::SceneObject& panel, std::string_view version);
 
     int Interface() const { return kind; }
+    // Before the component is first enabled; the scene sets it as "Interface".
+    void SetInterface(int value) { kind = value; }
 
   private:
     void CoinsChanged(int balance);
