@@ -22,6 +22,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/headless_screen.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui_button.h"
@@ -1180,6 +1181,56 @@ TEST_F(FlowTest, TheInGameVideoButtonPaysFourOnlyForAWatchedVideo) {
     EXPECT_EQ(PrefsCenter::CoinsCount(), 14);
     EXPECT_EQ(menu().ScSettings().TxtCoinsInGame()->text(), "14");
     EXPECT_EQ(ctrl().State(), GS::Playing);
+}
+
+// The counter and its button sit beside the rest of the HUD on every screen shape: on
+// screen, and clear of the level number, the clock, the wind and the give-up button.
+TEST_F(FlowTest, TheInGameCoinsKeepClearOfTheRestOfTheHudAtEverySize) {
+    struct Size {
+        int w, h;
+    };
+    bool first = true;
+    for (const Size size : {Size{960, 640}, Size{1280, 720}, Size{1920, 1080}, Size{1080, 2160}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        if (!first)
+            game_.stop();
+        first = false;
+        screen_.reset();
+        screen_ = std::make_unique<engine::HeadlessScreen>(size.w, size.h, &engine_->resources());
+        engine_->scene().clear();
+        startPlaying();
+        engine::SceneObject* panel = menu().PanelInGame();
+        ASSERT_NE(panel, nullptr);
+        auto rectOf = [panel](const char* path) {
+            engine::SceneObject* o = panel->find(path);
+            EXPECT_NE(o, nullptr) << path;
+            const engine::UiRect* r = o ? o->getComponent<engine::UiRect>() : nullptr;
+            return r ? r->screenRect() : engine::Rect{};
+        };
+        const engine::Rect pill = rectOf("CoinPill");
+        const engine::Rect button = rectOf("Button");
+        const engine::Rect inPill[] = {rectOf("ImgCoin"), rectOf("TxtCoinsQTY")};
+        for (const engine::Rect& r : inPill) {
+            EXPECT_GE(r.x, pill.x);
+            EXPECT_LE(r.xMax(), pill.xMax());
+            EXPECT_GE(r.y, pill.y);
+            EXPECT_LE(r.yMax(), pill.yMax());
+        }
+        for (const engine::Rect& mine : {pill, button}) {
+            EXPECT_GE(mine.x, 0.0f);
+            EXPECT_GE(mine.y, 0.0f);
+            EXPECT_LE(mine.xMax(), static_cast<float>(size.w));
+            EXPECT_LE(mine.yMax(), static_cast<float>(size.h));
+            for (const char* other : {"LevelPill", "Clock", "WindArrowHolder", "BtnClose"}) {
+                const engine::Rect o = rectOf(other);
+                const bool apart = mine.xMax() <= o.x || o.xMax() <= mine.x ||
+                                   mine.yMax() <= o.y || o.yMax() <= mine.y;
+                EXPECT_TRUE(apart) << other;
+            }
+        }
+        const bool apart = pill.xMax() <= button.x || button.xMax() <= pill.x;
+        EXPECT_TRUE(apart) << "the button beside the counter";
+    }
 }
 
 // --- The shipped settings and the configuration ---
