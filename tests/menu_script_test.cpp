@@ -115,6 +115,30 @@ TEST_F(MenuScript, GiveUpAndRestartByClickingTheReportedButtons) {
     }
 }
 
+// The HUD's video button, clicked where the report puts it: the desktop host has no video,
+// so nothing is paid, and the press is the button's, not a shot.
+TEST_F(MenuScript, TheInGameVideoButtonAsksForAVideoAndPaysNothingOnDesktop) {
+    for (const char* size : {"960x640", "1280x720"}) {
+        SCOPED_TRACE(size);
+        std::string script = "5 press\n6 release\n30 report " + path("a.json") + "\n";
+        ASSERT_EQ(run(size, script, "--pref CoinsCount=12"), 0);
+        const nlohmann::json a = report("a.json");
+        EXPECT_EQ(a["menu"]["texts"]["txtCoinsInGame"], "12") << "the stored balance at start";
+        const nlohmann::json video = button(a, "PanelInGame/Button");
+        ASSERT_FALSE(video.is_null()) << a["menu"].dump();
+        EXPECT_EQ(video["relay"], "AdScript.ShowVideoAd");
+
+        script += clickLines(video, 40) + "60 report " + path("b.json") + "\n";
+        ASSERT_EQ(run(size, script, "--pref CoinsCount=12"), 0);
+        const nlohmann::json b = report("b.json");
+        EXPECT_EQ(b["prefs"]["CoinsCount"], 12);
+        EXPECT_EQ(b["menu"]["texts"]["txtCoinsInGame"], "12");
+        EXPECT_EQ(b["ball"]["state"], "Start") << "the press was the button's";
+        EXPECT_EQ(b["game"]["state"], "Playing");
+        EXPECT_TRUE(b["log"]["errors"].empty()) << b["log"].dump();
+    }
+}
+
 TEST_F(MenuScript, TheRateUsPanelIsAnsweredByItsButtons) {
     std::string script = "5 press\n6 release\n20 trigger MenuTestEvent.RateUs\n30 report " +
                          path("a.json") + "\n";
