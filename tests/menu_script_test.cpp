@@ -120,6 +120,30 @@ TEST_F(MenuScript, GiveUpAndRestartByClickingTheReportedButtons) {
     }
 }
 
+// The HUD's video button, clicked where the report puts it: the desktop host has no video,
+// so nothing is paid, and the press is the button's, not a shot.
+TEST_F(MenuScript, TheInGameVideoButtonAsksForAVideoAndPaysNothingOnDesktop) {
+    for (const char* size : {"960x640", "1280x720"}) {
+        SCOPED_TRACE(size);
+        std::string script = "5 press\n6 release\n30 report " + path("a.json") + "\n";
+        ASSERT_EQ(run(size, script, "--pref CoinsCount=12"), 0);
+        const nlohmann::json a = report("a.json");
+        EXPECT_EQ(a["menu"]["texts"]["txtCoinsInGame"], "12") << "the stored balance at start";
+        const nlohmann::json video = button(a, "PanelInGame/Button");
+        ASSERT_FALSE(video.is_null()) << a["menu"].dump();
+        EXPECT_EQ(video["relay"], "AdScript.ShowVideoAd");
+
+        script += clickLines(video, 40) + "60 report " + path("b.json") + "\n";
+        ASSERT_EQ(run(size, script, "--pref CoinsCount=12"), 0);
+        const nlohmann::json b = report("b.json");
+        EXPECT_EQ(b["prefs"]["CoinsCount"], 12);
+        EXPECT_EQ(b["menu"]["texts"]["txtCoinsInGame"], "12");
+        EXPECT_EQ(b["ball"]["state"], "Start") << "the press was the button's";
+        EXPECT_EQ(b["game"]["state"], "Playing");
+        EXPECT_TRUE(b["log"]["errors"].empty()) << b["log"].dump();
+    }
+}
+
 TEST_F(MenuScript, TheRateUsPanelIsAnsweredByItsButtons) {
     std::string script = "5 press\n6 release\n20 trigger MenuTestEvent.RateUs\n30 report " +
                          path("a.json") + "\n";
@@ -147,13 +171,13 @@ TEST_F(MenuScript, ButtonsStayOnScreenAndApartAtEverySize) {
         std::size_t buttons;
     };
     const std::vector<Panel> panels = {
-        {"", "InGameTimer", 1},
+        {"", "InGameTimer", 2},  // give up, coins for a video
         {"trigger GameTestEvent.GameOver", "GameOver", 8},
         {"trigger MenuTestEvent.RateUs", "RateUs", 2},
         {"trigger MenuTestEvent.RewardedVideo", "Revive4Video", 2},
         {"trigger MenuTestEvent.Gift", "Gift", 2},
         {"trigger MenuTestEvent.EarnCoins 25", "EarnCoins", 1},
-        {"trigger MenuTestEvent.Tutorial", "Tutorial", 1},
+        {"trigger MenuTestEvent.Tutorial", "Tutorial", 2},  // the HUD's two stay up
     };
     for (const char* size : {"960x640", "1280x720", "1920x1080", "1080x2160"}) {
         int w = 0, h = 0;
@@ -211,8 +235,12 @@ TEST_F(MenuScript, AFreshPlayerMeetsTheTutorialOfTheRunsControl) {
         for (const char* name : {"panelInGame", "btnClose", "panelTutorial", "handGesture"})
             EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
         EXPECT_EQ(a["menu"]["texts"]["txtTutorialState"], c.text);
-        ASSERT_EQ(a["menu"]["buttons"].size(), 1u) << a["menu"].dump();
-        EXPECT_EQ(a["menu"]["buttons"][0]["name"], "PanelInGame/BtnClose");
+        // The HUD stays up under the lesson: its give-up and coins-for-a-video buttons.
+        std::vector<std::string> names;
+        for (const auto& button : a["menu"]["buttons"])
+            names.push_back(button["name"]);
+        EXPECT_EQ(names.size(), 2u) << a["menu"].dump();
+        EXPECT_NE(std::find(names.begin(), names.end(), "PanelInGame/BtnClose"), names.end());
     }
     const std::string script = "5 press\n6 release\n20 key A down\n30 key A up\n40 report " +
                                path("b.json") + "\n";

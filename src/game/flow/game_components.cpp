@@ -9,6 +9,7 @@
 #include "game/menus/menu_event.h"
 #include "game/menus/tutorial_hand.h"
 #include "game/menus/ui_helpers.h"
+#include "game/services/ad_script.h"
 #include "game/trail/trail_components.h"
 
 namespace Vantry {
@@ -20,6 +21,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.add<MenuEvent>(MenuEvent::kTypeName);
     registry.add<MenuEventGameOver>(MenuEventGameOver::kTypeName);
     registry.add<RelayButton>(RelayButton::kTypeName);
+    registry.add<AdScript>(AdScript::kTypeName);
     registry.add<CanvasFit>(CanvasFit::kTypeName);
     registry.add<UiMirror>(UiMirror::kTypeName);
     registry.add<CoverView>(CoverView::kTypeName);
