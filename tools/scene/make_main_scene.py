@@ -8,6 +8,10 @@ its generated form (both are committed). Run it after changing the layout below:
 """
 import json
 import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import panel_social  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "Assets/Vantry/Resources/Scenes/Main.prefab"
@@ -455,6 +459,8 @@ def canvas():
                         ("BtnRewVideoOK", TEXTS["reviveWatch"], "MenuEvent.BtnRewVideoOK"),
                         ("BtnRewVideoClose", TEXTS["reviveNo"], "MenuEvent.BtnRewVideoClose"),
                         icon="UI/icon_video"),
+            # Last: it draws over every panel.
+            panel_social.panel_social(sys.modules[__name__]),
         ],
     }
 
@@ -485,6 +491,7 @@ def menu_records():
         "stateEarnCoins": {"txtEarnedCoins": ref("txtEarnedCoins"),
                            "panelCoinsEarned": ref("panelCoinsEarned")},
         "stateRevive4Video": {"panelReviveVideo": ref("panelReviveVideo")},
+        "socialView": panel_social.records(),
     }
 
 

@@ -9,6 +9,7 @@
 #include "game/menus/menu_state_rate_us.h"
 #include "game/menus/menu_state_revive_for_video.h"
 #include "game/menus/menu_state_tap_to_start.h"
+#include "game/menus/social_view.h"
 
 namespace engine {
 class Container;
@@ -18,8 +19,8 @@ class Scene;
 namespace Vantry {
 
 // The scene's installer of the menu side: the menu state factory and handler, the audio
-// player, the one AsyncProcessor on which plain services run their timed routines, and the
-// menu scene records authored on this component. The shop's signals join it with the shop.
+// player, the one AsyncProcessor on which plain services run their timed routines, the
+// overlay of the local social service, and the menu scene records authored on this component. The shop's signals join it with the shop.
 class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
   public:
     static constexpr const char* kTypeName = "MenuInstaller";
@@ -41,6 +42,7 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
             v.field("stateGift", stateGift);
             v.field("stateEarnCoins", stateEarnCoins);
             v.field("stateRevive4Video", stateRevive4Video);
+            v.field("socialView", socialView);
         }
 
       private:
@@ -53,6 +55,7 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
         MenuStateGift::SceneObjSettings stateGift;
         MenuStateEarnCoins::SceneObjSettings stateEarnCoins;
         MenuStateReviveForVideo::SceneObjSettings stateRevive4Video;
+        SocialView::SceneObjSettings socialView;
     };
 
     const char* typeName() const override { return kTypeName; }
