@@ -276,12 +276,20 @@ TEST_F(SocialScript, TheServicesSectionCountsWhatReachedEachService) {
          "--pref BestLevelScore=10", 0, 0, {}, 1, 0, {}},
         {"the like link", kToGameOver + "20 relay MenuEventGameOver.BtnLike\n", "", 0, 0, {}, 0, 0,
          {"https://play.google.com/store/apps/details?id=com.vantry.golf"}},
+        {"the rate page after the like link",
+         kToGameOver + "20 relay MenuEventGameOver.BtnLike\n30 trigger MenuTestEvent.RateUs\n"
+                       "40 relay MenuEvent.BtnRateUsYes\n",
+         "", 0, 0, {}, 0, 0,
+         {"https://play.google.com/store/apps/details?id=com.vantry.golf",
+          "market://details?id=com.vantry.golf"}},
         {"a share", kToGameOver + "20 relay MenuEventGameOver.BtnShare\n", "", 0, 0, {}, 0, 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir_ / "pictures");
-        ASSERT_EQ(run(c.script + "200 report " + path("r.json") + "\n", c.extra), 0);
+        // Undrawn frames: the counts do not depend on drawing (a share's screenshot is drawn).
+        ASSERT_EQ(run(c.script + "200 report " + path("r.json") + "\n", c.extra + " --no-draw"),
+                  0);
         const json r = report("r.json");
         const json& s = r["services"];
         ASSERT_TRUE(s.is_object()) << r.dump();
