@@ -148,8 +148,8 @@ TEST_F(SocialScript, TheGameOverButtonsOpenTheOverlayAtEveryScreenShape) {
     }
 }
 
-// Closed by a click on its close button where the report puts it, by Escape (also Android's
-// back key and a pad's B), and when the screen beneath goes away; the game-over screen then
+// Closed by a click on its close button where the report puts it, by that button's relay, by
+// Escape (also Android's back key and a pad's B), and when the screen beneath goes away; the game-over screen then
 // takes clicks again.
 TEST_F(SocialScript, ClosesByItsButtonTheBackKeyOrLeavingTheScreen) {
     const std::string open = kToGameOver + "20 relay MenuEventGameOver.BtnAchievsShow\n";
@@ -165,6 +165,7 @@ TEST_F(SocialScript, ClosesByItsButtonTheBackKeyOrLeavingTheScreen) {
     const std::vector<Case> cases = {
         {"its button", clickLines(close, 40), "GameOver"},
         {"the back key", "40 key Escape down\n41 key Escape up\n", "GameOver"},
+        {"its relay from a script", "40 relay SocialViewEvent.BtnClose\n", "GameOver"},
         {"a restart beneath", "40 relay MenuEventGameOver.BtnRestart\n", "InGameTimer"},
     };
     for (const Case& c : cases) {
