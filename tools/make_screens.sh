@@ -15,12 +15,13 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# shot NAME SCRIPT-LINES: the lines run after a tap to start; the screenshot is taken at frame 200.
+# shot NAME SCRIPT-LINES [GAME-ARGS...]: the lines run after a tap to start; the screenshot is
+# taken at frame 200.
 shot() {
     printf '5 press\n6 release\n%b\n200 screenshot %s\n201 quit\n' "$2" "$out/$1.png" > "$tmp/s.txt"
     rm -rf "$tmp/data"
     "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" \
-        --pref IsTutorialPassed=1 --play-input "$tmp/s.txt" > /dev/null
+        --pref IsTutorialPassed=1 "${@:3}" --play-input "$tmp/s.txt" > /dev/null
     echo "wrote $out/$1.png"
 }
 
@@ -44,3 +45,9 @@ for control in rotate pull; do
         --play-input "$tmp/s.txt" > /dev/null
     echo "wrote $out/tutorial_$control.png"
 done
+# The social overlay over the game-over screen, with a best level that unlocks one or two
+# achievements when the button reports them.
+shot leaderboard "100 trigger GameTestEvent.GameOver\n120 relay MenuEventGameOver.BtnLeadeBoards" \
+    --pref BestLevelScore=12
+shot achievements "100 trigger GameTestEvent.GameOver\n110 relay MenuEventGameOver.BtnLeadeBoards\n120 relay SocialViewEvent.BtnClose\n130 relay MenuEventGameOver.BtnAchievsShow" \
+    --pref BestLevelScore=34

@@ -10,9 +10,10 @@ import json
 import pathlib
 import sys
 
-import panel_tutorial
-
-from panel_in_game_coins import in_game_coins
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import panel_social  # noqa: E402
+import panel_tutorial  # noqa: E402
+from panel_in_game_coins import in_game_coins  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "Assets/Vantry/Resources/Scenes/Main.prefab"
@@ -466,6 +467,8 @@ def canvas():
                         ("BtnRewVideoOK", TEXTS["reviveWatch"], "MenuEvent.BtnRewVideoOK"),
                         ("BtnRewVideoClose", TEXTS["reviveNo"], "MenuEvent.BtnRewVideoClose"),
                         icon="UI/icon_video"),
+            # Last: it draws over every panel.
+            panel_social.panel_social(sys.modules[__name__]),
         ],
     }
 
@@ -499,6 +502,7 @@ def menu_records():
                            "panelCoinsEarned": ref("panelCoinsEarned")},
         "stateRevive4Video": {"panelReviveVideo": ref("panelReviveVideo")},
         "stateTutorial": panel_tutorial.records(sys.modules[__name__]),
+        "socialView": panel_social.records(),
     }
 
 

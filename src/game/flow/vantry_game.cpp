@@ -60,6 +60,7 @@ void VantryGame::start(engine::Engine& engine) {
     MenuEventGameOver::Reset();
     MenuTestEvent::Reset();
     PrefsCenter::OnCoinsChanged.reset();
+    SocialViewEvent::Reset();
     PrefsCenter::Attach(engine.prefs());
     RegisterGameTestEvents(engine.commands());
     RegisterMenuHooks(engine.commands());

@@ -78,6 +78,7 @@ constexpr RelayEntry kRelays[] = {
     {"MenuEventGameOver.BtnResetAchievs", &MenuEventGameOver::BtnResetAchievs},
     {"MenuEventGameOver.BtnAchievsShow", &MenuEventGameOver::BtnAchievsShow},
     {"MenuEventGameOver.BtnExit", &MenuEventGameOver::BtnExit},
+    {"SocialViewEvent.BtnClose", &SocialViewEvent::BtnClose},
 };
 
 void addPlain(engine::CommandHooks& hooks, const char* name, engine::Multicast<>& callback) {

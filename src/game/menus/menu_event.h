@@ -81,6 +81,19 @@ class MenuEventGameOver final : public engine::ComponentOf<MenuEventGameOver> {
     static void Reset();
 };
 
+// The relay of the social overlay's close button (the overlay of the best score and the
+// achievements is not a menu state; it subscribes for its whole life).
+class SocialViewEvent {
+  public:
+    SocialViewEvent() = delete;
+
+    static inline engine::Multicast<> OnBtnClose;
+
+    static void BtnClose() { OnBtnClose.invoke(); }
+
+    static void Reset() { OnBtnClose.reset(); }
+};
+
 // Test triggers that drive the menu handler directly; nothing in the game fires them. The
 // handler subscribes to each at its initialisation.
 class MenuTestEvent {

@@ -6,6 +6,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_events.h"
+#include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
@@ -24,6 +26,22 @@ engine::Component* componentOf(const engine::RefBase& ref) {
     return o->components()[static_cast<std::size_t>(index)].get();
 }
 
+// Whether a press at the centre of the button reaches it: nothing drawn over it (another
+// panel's backdrop, an overlay) catches the pointer first. True when no router runs.
+bool reachable(const engine::UiButton& button, const engine::Rect& r) {
+    engine::UiEvents* events = engine::UiEvents::current();
+    if (!events)
+        return true;
+    const engine::UiGraphic* hit = events->hitTest({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    for (const engine::SceneObject* o = hit ? hit->object() : nullptr; o; o = o->parent()) {
+        if (const engine::UiButton* b = o->getComponent<engine::UiButton>())
+            return b == &button;
+        if (o->getComponent<engine::Canvas>())
+            break;
+    }
+    return false;
+}
+
 // Buttons below `object`; `path` is the path from the canvas's child down to it.
 void collectButtons(const engine::SceneObject& object, const std::string& path,
                     std::vector<MenuView::Button>& out) {
@@ -31,7 +49,8 @@ void collectButtons(const engine::SceneObject& object, const std::string& path,
         return;
     const engine::UiButton* button = object.getComponent<engine::UiButton>();
     const engine::UiRect* rect = object.getComponent<engine::UiRect>();
-    if (button && rect && button->interactable() && button->enabled()) {
+    if (button && rect && button->interactable() && button->enabled() &&
+        reachable(*button, rect->screenRect())) {
         MenuView::Button b;
         b.name = path;
         if (const RelayButton* relay = object.getComponent<RelayButton>())

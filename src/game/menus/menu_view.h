@@ -30,7 +30,8 @@ struct MenuView {
     // Every UI text of the records by field name, in record order.
     std::vector<std::pair<std::string, std::string>> texts;
     float clockFill = 0.0f;
-    // Each shown, interactable button of the live canvases, in hierarchy order.
+    // Each shown, interactable button of the live canvases that a press at its centre reaches
+    // (not one covered by an overlay), in hierarchy order.
     std::vector<Button> buttons;
 };
 
