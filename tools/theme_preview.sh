@@ -146,6 +146,6 @@ for size in "${sizes[@]}"; do
             -resize "x$row" -background '#2b2b2b' -splice 8x0 +append "$work/row_$theme.png"
         rows+=("$work/row_$theme.png")
     done
-    convert "${rows[@]}" -background '#2b2b2b' -splice 0x8 -append "$out/themes_$size.png"
+    convert "${rows[@]}" -background '#2b2b2b' -splice 0x8 -append -depth 8 "$out/themes_$size.png"
     echo "$out/themes_$size.png"
 done
