@@ -8,6 +8,9 @@ its generated form (both are committed). Run it after changing the layout below:
 """
 import json
 import pathlib
+import sys
+
+import panel_shop
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "Assets/Vantry/Resources/Scenes/Main.prefab"
@@ -44,7 +47,8 @@ def camera():
                         "backgroundColor": [0.53, 0.78, 0.93, 1]}],
         "children": [
             {"name": "Background", "position": [0, 0, 40], "scale": [1.904, 1.903],
-             "components": [{"type": "SpriteRenderer", "sprite": "Themes/Normal/back",
+             # The picture is the material's, so a theme replaces it.
+             "components": [{"type": "SpriteRenderer",
                              "material": "Materials/BackG", "orderInLayer": ORDER_BACKGROUND}]},
             bound("BoundLeft", "boundLeft", -10.25),
             bound("BoundRight", "boundRight", 10.25),
@@ -447,6 +451,7 @@ def canvas():
             panel_game_over(),
             panel_gift(),
             panel_coins_earned(),
+            panel_shop.panel_themes(sys.modules[__name__]),
             small_panel("PanelRateUs", "panelRateUs", TEXTS["rateUsTitle"], TEXTS["rateUsQuestion"],
                         ("BtnRateUsYes", TEXTS["rateUsYes"], "MenuEvent.BtnRateUsYes"),
                         ("BtnRateUsNo", TEXTS["rateUsNo"], "MenuEvent.BtnRateUsNo")),
@@ -485,6 +490,7 @@ def menu_records():
         "stateEarnCoins": {"txtEarnedCoins": ref("txtEarnedCoins"),
                            "panelCoinsEarned": ref("panelCoinsEarned")},
         "stateRevive4Video": {"panelReviveVideo": ref("panelReviveVideo")},
+        **panel_shop.records(sys.modules[__name__]),
     }
 
 
@@ -503,6 +509,8 @@ def composition_root():
                              "txtCoinsExtraAdd": ref("txtCoinsExtraAdd")},
         },
         "punchCursor": {"punchDirHolder": ref("punchDirHolder")},
+        "themeData": {"imgClock": ref("clock"), "labelLevel": ref("txtLevel"),
+                      "pullTrajectLineRen": ref("pullTrajectory")},
         "levels": {"allLevels": ref("allLevels"), "pointToDown": ref("pointToDown"),
                    "isLevelTest": False, "testLevel": None},
         "camera": {"boundRight": ref("boundRight")},

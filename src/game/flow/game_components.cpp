@@ -7,6 +7,8 @@
 #include "game/flow/vantry_installer.h"
 #include "game/menus/menu_event.h"
 #include "game/menus/ui_helpers.h"
+#include "game/themes/theme_control.h"
+#include "game/themes/ui_theme.h"
 #include "game/trail/trail_components.h"
 
 namespace Vantry {
@@ -20,6 +22,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.add<RelayButton>(RelayButton::kTypeName);
     registry.add<CanvasFit>(CanvasFit::kTypeName);
     registry.add<UiMirror>(UiMirror::kTypeName);
+    registry.add<UITheme>(UITheme::kTypeName);
+    registry.add<ThemeControl>(ThemeControl::kTypeName);
     RegisterBallComponents(registry);
     RegisterTrailComponents(registry);
 }

@@ -27,6 +27,8 @@ void MenuSettingsInstaller::InstallBindings(engine::Container& container) {
     container.bindInstance(stateGameOver);
     container.bindInstance(stateGift);
     container.bindInstance(stateEarnCoins);
+    container.bindInstance(stateThemes);
+    container.bindInstance(themesSpawner);
 }
 
 }  // namespace Vantry

@@ -8,6 +8,8 @@
 #include "game/menus/menu_state_gift.h"
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_timer_show.h"
+#include "game/themes/menu_state_theme.h"
+#include "game/themes/ui_themes_spawner.h"
 
 namespace engine {
 class Container;
@@ -37,6 +39,8 @@ class MenuSettingsInstaller {
         v.field("stateGameOver", *stateGameOver);
         v.field("stateGift", *stateGift);
         v.field("stateEarnCoins", *stateEarnCoins);
+        v.field("stateThemes", *stateThemes);
+        v.field("themesSpawner", *themesSpawner);
     }
 
     std::shared_ptr<MenuHandler::MenuSettings> menu = std::make_shared<MenuHandler::MenuSettings>();
@@ -49,6 +53,10 @@ class MenuSettingsInstaller {
     std::shared_ptr<MenuStateGift::Settings> stateGift = std::make_shared<MenuStateGift::Settings>();
     std::shared_ptr<MenuStateEarnCoins::Settings> stateEarnCoins =
         std::make_shared<MenuStateEarnCoins::Settings>();
+    std::shared_ptr<MenuStateTheme::Settings> stateThemes =
+        std::make_shared<MenuStateTheme::Settings>();
+    std::shared_ptr<UIThemesSpawner::Settings> themesSpawner =
+        std::make_shared<UIThemesSpawner::Settings>();
 };
 
 }  // namespace Vantry

@@ -22,6 +22,8 @@
 #include "game/menus/menu_state_timer_show.h"
 #include "game/services/leader_board_settings.h"
 #include "game/services/share_settings.h"
+#include "game/themes/menu_state_theme.h"
+#include "game/themes/theme_signals.h"
 
 namespace Vantry {
 
@@ -48,9 +50,9 @@ bool MenuStateFactory::IsAvailable(MenuStates state) {
         case MenuStates::Revive4Video:
         case MenuStates::Gift:
         case MenuStates::EarnCoins:
-            return true;
-        // Their panels come with the theme shop and the tutorial.
         case MenuStates::ThemeShow:
+            return true;
+        // Its panel comes with the tutorial.
         case MenuStates::Tutorial:
             return false;
     }
@@ -80,6 +82,7 @@ std::shared_ptr<MenuState> MenuStateFactory::Create(MenuStates state,
         case MenuStates::EarnCoins:
             return container->create<MenuStateEarnCoins>(constructorArgs);
         case MenuStates::ThemeShow:
+            return container->create<MenuStateTheme>(constructorArgs);
         case MenuStates::Tutorial:
             break;
     }
@@ -130,6 +133,11 @@ void MenuStateFactory::BindStates(engine::Container& c) {
             in.resolve<MenuStateEarnCoins::Settings>(),
             in.resolve<MenuStateEarnCoins::SceneObjSettings>(), in.resolve<AudioPlayer>(),
             handler(in), extra.get(0));
+    });
+    c.bindFactory<MenuStateTheme>([=](Container& in, const ExtraArgs&) {
+        return std::make_shared<MenuStateTheme>(in.resolve<MenuStateTheme::SceneObjSettings>(),
+                                                in.resolve<AudioPlayer>(),
+                                                in.signal<SignalThemeBuy>(), handler(in));
     });
     c.bindFactory<MenuStateRateUs>([=](Container& in, const ExtraArgs&) {
         return std::make_shared<MenuStateRateUs>(in.resolve<MenuStateRateUs::SceneObjSettings>(),

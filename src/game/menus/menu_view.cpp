@@ -10,6 +10,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_handler.h"
+#include "game/themes/ui_theme.h"
 
 namespace Vantry {
 
@@ -42,8 +43,11 @@ void collectButtons(const engine::SceneObject& object, const std::string& path,
         b.h = static_cast<int>(std::lround(r.yMax())) - b.y;
         out.push_back(std::move(b));
     }
-    for (const auto& child : object.children())
-        collectButtons(*child, path + "/" + child->name(), out);
+    for (const auto& child : object.children()) {
+        // A shop card's buttons are named from the card's theme down ("Desert/BtnSelect").
+        const UITheme* card = child->getComponent<UITheme>();
+        collectButtons(*child, card ? card->ThemeName() : path + "/" + child->name(), out);
+    }
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ class MenuHandler;
 // What the menus show now, as the run report tells it: plain values, no JSON.
 struct MenuView {
     struct Button {
-        // The object path under its panel ("PanelGameOver/Card/BtnRestart").
+        // The object path under its panel ("PanelGameOver/Card/BtnRestart"); a shop card's
+        // buttons by their path under the card, named by its theme ("Desert/BtnSelect").
         std::string name;
         // The relay its click calls ("MenuEventGameOver.BtnRestart"), empty for none.
         std::string relay;

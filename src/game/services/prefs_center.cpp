@@ -168,6 +168,18 @@ void PrefsCenter::SelectTheme(std::string_view themeName) {
     SetIsThemeUnlock(themeName, true);
 }
 
+bool PrefsCenter::BuyTheme(std::string_view themeName, int price) {
+    return WriteTogether([&] {
+        SetCoinsCount(CoinsCount() - price);
+        SelectTheme(themeName);
+    });
+}
+
+bool PrefsCenter::WriteTogether(const std::function<void()>& writes) {
+    engine::PrefStore* prefs = store();
+    return prefs ? prefs->writeTogether(writes) : false;
+}
+
 bool PrefsCenter::GetIsAchievUnlocked(std::string_view id) {
     return getBool(id);
 }
