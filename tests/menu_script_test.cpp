@@ -241,7 +241,7 @@ TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {
     // The panel this build lacks (the tutorial) and the bad coin count are one error line each.
     const std::vector<std::string> errors = r["log"]["errors"];
     EXPECT_EQ(errors.size(), 2u) << r["log"].dump();
-    EXPECT_EQ(r["menu"]["state"], "Gift");
+    EXPECT_EQ(r["menu"]["state"], "ThemeShow");
     // An unknown relay stops the script before the first frame.
     EXPECT_EQ(run("960x640", "5 relay MenuEvent.BtnNowhere\n"), 2);
 }
