@@ -34,3 +34,11 @@ shot game_over "100 trigger GameTestEvent.GameOverWithGift"
 shot earned_coins "60 trigger GameTestEvent.GameOverWithGift\n80 relay MenuEventGameOver.BtnGift\n100 relay MenuEvent.GiftOpen\n175 screenshot docs/screens/gift_open.png"
 shot rate_us "100 trigger MenuTestEvent.RateUs"
 shot revive "100 trigger MenuTestEvent.RewardedVideo"
+
+# The theme shop with coins for the next theme, browsed one card to the right by the remote.
+printf '5 press\n6 release\n60 trigger GameTestEvent.GameOver\n80 relay MenuEventGameOver.BtnThemeshow\n100 key Right down\n101 key Right up\n200 screenshot %s\n201 quit\n' \
+    "$out/shop.png" > "$tmp/s.txt"
+rm -rf "$tmp/data"
+"$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" --pref IsTutorialPassed=1 \
+    --pref CoinsCount=200 --play-input "$tmp/s.txt" > /dev/null
+echo "wrote $out/shop.png"

@@ -19,12 +19,12 @@ def card_template(m):
                    m.ui_rect(anchor=(0.5, 1), size=(340, 60), pos=(0, -220), pivot=(0.5, 1)),
                    m.NAVY, ident="shopCardName")
     price_caption = m.label("TxtCoinsNeed", "0", 46,
-                            m.ui_rect(size=(150, 80), pos=(30, 6)), m.WHITE, m.MIDDLE_LEFT,
+                            m.ui_rect(size=(150, 80), pos=(50, 6)), m.WHITE, m.MIDDLE_LEFT,
                             ident="shopCardPrice")
     coins_need = m.node("BtnCoinsNeed", m.ui_rect(anchor=(0.5, 0), size=(260, 96), pos=(0, 26),
                                                   pivot=(0.5, 0)),
                         [m.ui_image("UI/btn_wide", m.GREEN, raycast=True), {"type": "UiButton"}], [
-        m.node("ImgCoin", m.ui_rect(size=(56, 56), pos=(-56, 6)), [m.ui_image("Textures/coin")]),
+        m.node("ImgCoin", m.ui_rect(size=(56, 56), pos=(-64, 6)), [m.ui_image("Textures/coin")]),
         price_caption,
     ], ident="shopCardCoinsNeed")
     select_caption = m.label("TxtSelect", m.TEXTS["themeSelect"], 40,
