@@ -49,7 +49,8 @@ def camera():
             {"name": "Background", "position": [0, 0, 40], "scale": [1.904, 1.903],
              # The picture is the material's, so a theme replaces it.
              "components": [{"type": "SpriteRenderer",
-                             "material": "Materials/BackG", "orderInLayer": ORDER_BACKGROUND}]},
+                             "material": "Materials/BackG", "orderInLayer": ORDER_BACKGROUND},
+                            {"type": "CoverView"}]},
             bound("BoundLeft", "boundLeft", -10.25),
             bound("BoundRight", "boundRight", 10.25),
         ],

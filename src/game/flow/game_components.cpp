@@ -3,6 +3,7 @@
 #include "engine/resources/component_registry.h"
 #include "game/ball/ball_components.h"
 #include "game/flow/async_processor.h"
+#include "game/flow/cover_view.h"
 #include "game/flow/menu_installer.h"
 #include "game/flow/vantry_installer.h"
 #include "game/menus/menu_event.h"
@@ -24,6 +25,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.add<UiMirror>(UiMirror::kTypeName);
     registry.add<UITheme>(UITheme::kTypeName);
     registry.add<ThemeControl>(ThemeControl::kTypeName);
+    registry.add<CoverView>(CoverView::kTypeName);
     RegisterBallComponents(registry);
     RegisterTrailComponents(registry);
 }
