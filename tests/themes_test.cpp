@@ -40,6 +40,7 @@
 #include "game/menus/menu_handler.h"
 #include "game/menus/menu_state_game_over.h"
 #include "game/menus/menu_state_tap_to_start.h"
+#include "game/menus/menu_view.h"
 #include "game/services/ads_ctrl.h"
 #include "game/services/prefs_center.h"
 #include "game/themes/theme_list.h"
@@ -465,6 +466,22 @@ TEST_F(ThemeGameTest, TheRemoteStepsTheStripByOneCardAndConfirmPressesTheChosenC
         return card(name)->FingerObj()->activeSelf();
     };
     EXPECT_TRUE(fingerOn("Normal"));
+    // The report lists what can be clicked: the chosen card whole, its neighbour by the part
+    // the strip shows, nothing of the cards beyond.
+    auto buttons = [this] {
+        std::map<std::string, MenuView::Button> out;
+        for (const MenuView::Button& b : DescribeMenu(menu(), RecordRefs{}).buttons)
+            out[b.name] = b;
+        return out;
+    };
+    {
+        auto shown = buttons();
+        ASSERT_TRUE(shown.count("Normal/BtnSelect"));
+        ASSERT_TRUE(shown.count("Desert/BtnCoinsNeed"));
+        EXPECT_FALSE(shown.count("Winter/BtnCoinsNeed"));
+        EXPECT_GT(shown["Normal/BtnSelect"].w, shown["Desert/BtnCoinsNeed"].w);
+        EXPECT_LE(shown["Desert/BtnCoinsNeed"].x + shown["Desert/BtnCoinsNeed"].w, 960);
+    }
     // The chosen card's centre on screen stays where the first one was.
     const float firstX = card("Normal")->RectTrans()->screenRect().x;
     key(Key::Left);  // at the first card: nothing moves
@@ -474,6 +491,7 @@ TEST_F(ThemeGameTest, TheRemoteStepsTheStripByOneCardAndConfirmPressesTheChosenC
     EXPECT_TRUE(fingerOn("Desert"));
     EXPECT_FALSE(fingerOn("Normal"));
     EXPECT_NEAR(card("Desert")->RectTrans()->screenRect().x, firstX, 1.0f);
+    EXPECT_TRUE(buttons().count("Winter/BtnCoinsNeed"));
     key(Key::Right);
     key(Key::Right);  // at the last card: nothing moves
     EXPECT_FLOAT_EQ(strip->anchoredPosition().x, start - 1000.0f);

@@ -20,7 +20,8 @@ struct MenuView {
         std::string name;
         // The relay its click calls ("MenuEventGameOver.BtnRestart"), empty for none.
         std::string relay;
-        // Bounds as drawn now, whole screen pixels, top-left origin.
+        // Bounds as drawn now, whole screen pixels, top-left origin (inside a clipping scroll
+        // strip, the part within its viewport).
         int x = 0, y = 0, w = 0, h = 0;
     };
 
