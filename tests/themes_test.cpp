@@ -507,6 +507,9 @@ TEST_F(ThemeGameTest, TheRemoteStepsTheStripByOneCardAndConfirmPressesTheChosenC
     EXPECT_EQ(PrefsCenter::CurrentTheme(), "normal");
     EXPECT_EQ(PrefsCenter::CoinsCount(), 50);
     EXPECT_EQ(menu().State(), MenuStates::ThemeShow);
+    // The back key leaves the shop for the game-over screen.
+    key(Key::Escape);
+    EXPECT_EQ(menu().State(), MenuStates::GameOver);
 }
 
 TEST_F(ThemeGameTest, WithoutAUsableThemeTheSceneKeepsItsLookAndTheShopIsEmpty) {

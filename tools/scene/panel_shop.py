@@ -66,13 +66,14 @@ def panel_themes(m):
                 align=m.MIDDLE_RIGHT, ident="shopTxtCoinsQTY"),
     ])
     return m.node("PanelThemes", m.ui_rect(stretch=True),
-                  [{"type": "ThemeControl", "content": m.ref("shopContent")}], [
+                  [{"type": "ThemeControl", "content": m.ref("shopContent"),
+                    "backButton": m.ref("shopBtnBack")}], [
         m.label("TxtTitle", m.TEXTS["shopTitle"], 56,
                 m.ui_rect(anchor=(0.5, 1), size=(600, 80), pos=(0, -20), pivot=(0.5, 1)), m.GOLD),
         balance,
         m.round_button("BtnBack", "UI/icon_back", "MenuEvent.BtnThemeBack",
                        m.ui_rect(anchor=(0, 1), size=(92, 92), pos=(16, -12), pivot=(0, 1)),
-                       m.BLUE),
+                       m.BLUE, ident="shopBtnBack"),
         strip,
     ], ident="panelThemes", active=False)
 

@@ -9,6 +9,7 @@ namespace Vantry {
 
 void ThemeControl::visitFields(engine::FieldVisitor& v) {
     v.field("content", content);
+    v.field("backButton", backButton);
 }
 
 void ThemeControl::start() {
@@ -35,6 +36,12 @@ void ThemeControl::ShowFinger() {
 void ThemeControl::update(float) {
     using engine::Input;
     using engine::Key;
+    if (Input::keyDown(Key::S) || Input::keyDown(Key::Escape)) {
+        if (engine::UiButton* back = backButton.get()) {
+            back->click();
+            return;
+        }
+    }
     if (theme.empty())
         return;
     const int count = static_cast<int>(theme.size());
