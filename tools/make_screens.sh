@@ -42,3 +42,13 @@ rm -rf "$tmp/data"
 "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" --pref IsTutorialPassed=1 \
     --pref CoinsCount=200 --play-input "$tmp/s.txt" > /dev/null
 echo "wrote $out/shop.png"
+
+# Each shipped theme in play, on the same hole and wind.
+for theme in normal desert winter space maya harbor; do
+    printf '5 press\n6 release\n150 trigger MenuTestEvent.InGameTimer\n200 screenshot %s\n201 quit\n' \
+        "$out/theme_$theme.png" > "$tmp/s.txt"
+    rm -rf "$tmp/data"
+    "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" --pref IsTutorialPassed=1 \
+        --pref CurrentTheme=$theme --play-input "$tmp/s.txt" > /dev/null
+    echo "wrote $out/theme_$theme.png"
+done
