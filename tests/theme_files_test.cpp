@@ -14,6 +14,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -103,8 +105,8 @@ const json* at(const json& root, const std::string& path) {
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
-        std::string step = path.substr(start, end == std::string::npos ? std::string::npos
-                                                                        : end - start);
+        std::string step =
+            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!node->is_object() || !node->contains(step))
             return nullptr;
         node = &(*node)[step];
@@ -202,34 +204,34 @@ TEST_F(ShippedThemes, EveryFileHasEveryKeyOfTheRightKindAndNoOther) {
                 continue;
             }
             switch (key.kind) {
-            case Kind::Text:
-            case Kind::Texture:
-            case Kind::PhysicsMaterial:
-                EXPECT_TRUE(value->is_string()) << key.path << " should be a string";
-                break;
-            case Kind::Int:
-                EXPECT_TRUE(value->is_number_integer()) << key.path << " should be an integer";
-                break;
-            case Kind::Number:
-                EXPECT_TRUE(value->is_number()) << key.path << " should be a number";
-                break;
-            case Kind::Object:
-                EXPECT_TRUE(value->is_object()) << key.path << " should be an object";
-                break;
-            case Kind::Colour: {
-                ASSERT_TRUE(value->is_object()) << key.path << " should be a colour";
-                EXPECT_EQ(value->size(), 4u) << key.path << " should hold r, g, b, a only";
-                for (const char* channel : {"r", "g", "b", "a"}) {
-                    const json* c = at(*value, channel);
-                    if (!c || !c->is_number()) {
-                        ADD_FAILURE() << key.path << "." << channel << " should be a number";
-                        continue;
+                case Kind::Text:
+                case Kind::Texture:
+                case Kind::PhysicsMaterial:
+                    EXPECT_TRUE(value->is_string()) << key.path << " should be a string";
+                    break;
+                case Kind::Int:
+                    EXPECT_TRUE(value->is_number_integer()) << key.path << " should be an integer";
+                    break;
+                case Kind::Number:
+                    EXPECT_TRUE(value->is_number()) << key.path << " should be a number";
+                    break;
+                case Kind::Object:
+                    EXPECT_TRUE(value->is_object()) << key.path << " should be an object";
+                    break;
+                case Kind::Colour: {
+                    ASSERT_TRUE(value->is_object()) << key.path << " should be a colour";
+                    EXPECT_EQ(value->size(), 4u) << key.path << " should hold r, g, b, a only";
+                    for (const char* channel : {"r", "g", "b", "a"}) {
+                        const json* c = at(*value, channel);
+                        if (!c || !c->is_number()) {
+                            ADD_FAILURE() << key.path << "." << channel << " should be a number";
+                            continue;
+                        }
+                        EXPECT_GE(c->get<double>(), 0.0) << key.path << "." << channel;
+                        EXPECT_LE(c->get<double>(), 1.0) << key.path << "." << channel;
                     }
-                    EXPECT_GE(c->get<double>(), 0.0) << key.path << "." << channel;
-                    EXPECT_LE(c->get<double>(), 1.0) << key.path << "." << channel;
+                    break;
                 }
-                break;
-            }
             }
         }
         // A key the reader does not know is dropped quietly: a misspelt one (say "gravity")
@@ -351,8 +353,8 @@ TEST_F(ShippedThemes, BallPhysicsStaysNearTheDefaultTheme) {
     // The holes are tuned on the default theme's ball; a theme may change the feel, not
     // whether a hole can be made.
     auto physics = [this](const ThemeFile& t) {
-        std::string name = Vantry::Tools::ResourceNameOf(
-            t.doc["ballSettings"].value("pathBallPh2dMat", ""));
+        std::string name =
+            Vantry::Tools::ResourceNameOf(t.doc["ballSettings"].value("pathBallPh2dMat", ""));
         return resources_->load<engine::PhysicsMaterial>(name);
     };
     const ThemeFile* normal = theme(kDefaultTheme);
@@ -371,6 +373,109 @@ TEST_F(ShippedThemes, BallPhysicsStaysNearTheDefaultTheme) {
         EXPECT_GE(g, 0.8 * gravity);
         EXPECT_LE(g, 1.2 * gravity);
     }
+}
+
+// The scene and the shared materials are authored in the default theme's look, and the
+// controller applies the default theme at a first start: a value changed on one side only
+// would restyle the game the moment it starts.
+class DefaultTheme : public ShippedThemes {
+  protected:
+    static json readJson(const fs::path& file) {
+        json doc = json::parse(readFile(file), nullptr, false);
+        EXPECT_FALSE(doc.is_discarded()) << file;
+        return doc;
+    }
+    static json colourOf(const json& rgba) {
+        if (rgba.is_array() && rgba.size() == 4)
+            return json{{"r", rgba[0]}, {"g", rgba[1]}, {"b", rgba[2]}, {"a", rgba[3]}};
+        return rgba;
+    }
+    static void expectColour(const json& actual, const json& expected, const std::string& what,
+                             bool withAlpha = true) {
+        for (const char* channel : {"r", "g", "b", "a"}) {
+            if (!withAlpha && std::string(channel) == "a")
+                continue;
+            ASSERT_TRUE(actual.contains(channel) && expected.contains(channel)) << what;
+            EXPECT_NEAR(actual[channel].get<double>(), expected[channel].get<double>(), 1e-6)
+                << what << "." << channel;
+        }
+    }
+    // The scene's components of `type` on the object with `id` and, with `subtree`, below it.
+    static void componentsOf(const json& object, const std::string& id, const std::string& type,
+                             bool subtree, std::vector<json>& out, bool inside = false) {
+        const bool here = object.value("id", "") == id;
+        if (here || inside)
+            for (const json& c : object.value("components", json::array()))
+                if (c.value("type", "") == type)
+                    out.push_back(c);
+        for (const json& child : object.value("children", json::array()))
+            componentsOf(child, id, type, subtree, out, subtree && (here || inside));
+    }
+    std::vector<json> sceneComponents(const std::string& id, const std::string& type,
+                                      bool subtree = false) {
+        static const json scene = readJson(kResources / "Scenes/Main.prefab");
+        std::vector<json> out;
+        for (const json& object : scene["objects"])
+            componentsOf(object, id, type, subtree, out);
+        EXPECT_FALSE(out.empty()) << "no " << type << " on " << id << " in the scene";
+        return out;
+    }
+};
+
+TEST_F(DefaultTheme, IsTheLookTheSceneAndMaterialsAreAuthoredIn) {
+    const ThemeFile* normal = theme(kDefaultTheme);
+    ASSERT_NE(normal, nullptr);
+    const json& t = normal->doc;
+    auto material = [](const std::string& name) {
+        return readJson(kResources / "Materials" / (name + ".mat"));
+    };
+    const std::vector<std::pair<std::string, std::string>> colours = {{"colUp", "GrassUp"},
+                                                                      {"colMiddle", "GrassMiddle"},
+                                                                      {"colShadow", "Shadow"},
+                                                                      {"colGround", "Ground"}};
+    for (const auto& [key, mat] : colours)
+        expectColour(material(mat)["color"], t["fieldsColors"][key], mat);
+    const std::vector<std::pair<std::string, std::string>> pictures = {
+        {"textures/backG", "BackG"},         {"textures/themeObj", "ThemeObj"},
+        {"textures/environ", "Environ"},     {"textures/flag", "Flag"},
+        {"textures/holeAbove", "HoleAbove"}, {"textures/holeUnder", "HoleUnder"},
+        {"ballSettings/ballPic", "Ball"}};
+    for (const auto& [key, mat] : pictures) {
+        const json m = material(mat);
+        const json& entry = *at(t, key);
+        EXPECT_EQ(m.value("texture", ""),
+                  Vantry::Tools::ResourceNameOf(entry.value("pathTexture", "")))
+            << mat;
+        // The ball's alpha stays the material's own.
+        expectColour(m["color"], entry["color"], mat, mat != "Ball");
+    }
+    EXPECT_EQ(material("Trail").value("texture", ""),
+              Vantry::Tools::ResourceNameOf(t["ballSettings"].value("trailPicPath", "")));
+
+    const json& menu = t["menuSettings"];
+    const std::vector<std::tuple<std::string, std::string, std::string>> hud = {
+        {"txtGameState", "UiText", "colTxtGameState"},
+        {"txtLevelNumb", "UiText", "colTxtLevelHUD"},
+        {"txtLevel", "UiText", "colTxtLevelHUD"},
+        {"indicator", "UiImage", "colClockHUD"},
+        {"clock", "UiImage", "colClockHUD"},
+        {"txtTapToStart", "UiText", "colTapToStart"}};
+    for (const auto& [id, type, key] : hud)
+        for (const json& c : sceneComponents(id, type))
+            expectColour(colourOf(c["color"]), menu[key], id);
+
+    const json& ball = t["ballSettings"];
+    for (const json& dot : sceneComponents("punchDirHolder", "SpriteRenderer", true))
+        expectColour(colourOf(dot["color"]), ball["colDotsPunchCursor"], "cursor dot", false);
+    for (const json& line : sceneComponents("pullTrajectory", "LineRenderer")) {
+        expectColour(colourOf(line["startColor"]), ball["colPullTrajectStartColor"], "trajectory");
+        expectColour(colourOf(line["endColor"]), ball["colPullTrajectEndColor"], "trajectory");
+    }
+    for (const json& body : sceneComponents("ball", "Rigidbody"))
+        EXPECT_DOUBLE_EQ(body.value("gravityScale", 1.0), ball.value("Gravity", 0.0));
+    for (const json& collider : sceneComponents("ball", "CircleCollider"))
+        EXPECT_EQ(collider.value("material", ""),
+                  Vantry::Tools::ResourceNameOf(ball.value("pathBallPh2dMat", "")));
 }
 
 }  // namespace

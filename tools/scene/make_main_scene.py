@@ -46,10 +46,10 @@ def camera():
         "components": [{"type": "Camera", "orthographicSize": 6.5,
                         "backgroundColor": [0.53, 0.78, 0.93, 1]}],
         "children": [
+            # No sprite of its own: it draws the material's picture, which a theme swaps.
             {"name": "Background", "position": [0, 0, 40], "scale": [1.904, 1.903],
-             # The picture is the material's, so a theme replaces it.
-             "components": [{"type": "SpriteRenderer",
-                             "material": "Materials/BackG", "orderInLayer": ORDER_BACKGROUND},
+             "components": [{"type": "SpriteRenderer", "material": "Materials/BackG",
+                             "orderInLayer": ORDER_BACKGROUND},
                             {"type": "CoverView"}]},
             bound("BoundLeft", "boundLeft", -10.25),
             bound("BoundRight", "boundRight", 10.25),
