@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the menu panels for docs/screens/, made by the game itself from input scripts
-# (headless, 960x640, a fresh data folder each, past the tutorial so the first hole has wind).
+# (headless, 960x640, a fresh data folder each, past the tutorial so the first hole has wind,
+# except the tutorial's own two).
 # Build the game first (make release).
 #
 #   tools/make_screens.sh [SIZE]      (default 960x640)
@@ -34,6 +35,15 @@ shot game_over "100 trigger GameTestEvent.GameOverWithGift"
 shot earned_coins "60 trigger GameTestEvent.GameOverWithGift\n80 relay MenuEventGameOver.BtnGift\n100 relay MenuEvent.GiftOpen\n175 screenshot docs/screens/gift_open.png"
 shot rate_us "100 trigger MenuTestEvent.RateUs"
 shot revive "100 trigger MenuTestEvent.RewardedVideo"
+
+# The first-run tutorial needs a fresh player: tutorial_rotate and tutorial_pull, mid-gesture.
+for control in rotate pull; do
+    printf '5 press\n6 release\n60 screenshot %s\n61 quit\n' "$out/tutorial_$control.png" > "$tmp/s.txt"
+    rm -rf "$tmp/data"
+    "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" --control "$control" \
+        --play-input "$tmp/s.txt" > /dev/null
+    echo "wrote $out/tutorial_$control.png"
+done
 
 # The theme shop with coins for the next theme, browsed one card to the right by the remote.
 printf '5 press\n6 release\n60 trigger GameTestEvent.GameOver\n80 relay MenuEventGameOver.BtnThemeshow\n100 key Right down\n101 key Right up\n200 screenshot %s\n201 quit\n' \

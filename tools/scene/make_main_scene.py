@@ -11,6 +11,9 @@ import pathlib
 import sys
 
 import panel_shop
+import panel_tutorial
+
+from panel_in_game_coins import in_game_coins
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "Assets/Vantry/Resources/Scenes/Main.prefab"
@@ -314,7 +317,9 @@ def panel_in_game():
         node("TxtGameState", ui_rect(anchor=(0.5, 0.6), size=(520, 110), pos=(0, 8)),
              [ui_text("", 62, GOLD)], ident="txtGameState", active=False),
     ])
-    return node("PanelInGame", ui_rect(stretch=True), [], [level_pill, clock, wind, close, message],
+    coins = in_game_coins(node, label, round_button, ui_rect, ui_image, WHITE, GREEN, MIDDLE_LEFT)
+    return node("PanelInGame", ui_rect(stretch=True), [{"type": "AdScript", "Interface": 0}],
+                [level_pill, clock, wind, close] + coins + [message],
                 ident="panelInGame", active=False)
 
 
@@ -383,7 +388,9 @@ def panel_game_over():
         x = (i - (len(row) - 1) / 2.0) * 112
         bottom.append(round_button(name, icon, relay, ui_rect(size=(92, 92), pos=(x, -258)),
                                    WHITE, icon_id=extra))
-    return node("PanelGameOver", ui_rect(stretch=True), [], [card, gift, video, themes] + bottom,
+    # The bottom banner is up while the game-over screen is.
+    return node("PanelGameOver", ui_rect(stretch=True), [{"type": "AdScript", "Interface": 1}],
+                [card, gift, video, themes] + bottom,
                 ident="panelGameOver", active=False)
 
 
@@ -447,6 +454,7 @@ def canvas():
         ],
         "children": [
             panel_in_game(),
+            panel_tutorial.panel_tutorial(sys.modules[__name__]),
             panel_tap_to_start(),
             dimming_layer(),
             panel_game_over(),
@@ -475,6 +483,8 @@ def menu_records():
             "clock": ref("clock"), "indicator": ref("indicator"),
             "txtLevelNumb": ref("txtLevelNumb"), "windArrowHolder": ref("windArrowHolder"),
             "txtWindSpeed": ref("txtWindSpeed"), "windArrow": ref("windArrow"),
+            "txtCoinsInGame": ref("txtCoinsInGame"), "imgCoinInGame": ref("imgCoinInGame"),
+            "btnVideoInGame": ref("btnVideoInGame"),
         },
         "stateTapToStart": {"panelTapToStart": ref("panelTapToStart"),
                             "txtTapToStart": ref("txtTapToStart")},
@@ -492,6 +502,7 @@ def menu_records():
                            "panelCoinsEarned": ref("panelCoinsEarned")},
         "stateRevive4Video": {"panelReviveVideo": ref("panelReviveVideo")},
         **panel_shop.records(sys.modules[__name__]),
+        "stateTutorial": panel_tutorial.records(sys.modules[__name__]),
     }
 
 

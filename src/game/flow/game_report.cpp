@@ -27,6 +27,7 @@
 #include "game/menus/menu_state_rate_us.h"
 #include "game/menus/menu_state_revive_for_video.h"
 #include "game/menus/menu_state_tap_to_start.h"
+#include "game/menus/menu_state_tutorial.h"
 #include "game/menus/menu_view.h"
 #include "game/services/prefs_center.h"
 #include "game/themes/themes_controller.h"
@@ -252,6 +253,7 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     addRecord<MenuStateGift::SceneObjSettings>(container, *records, *kept);
     addRecord<MenuStateEarnCoins::SceneObjSettings>(container, *records, *kept);
     addRecord<MenuStateReviveForVideo::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateTutorial::SceneObjSettings>(container, *records, *kept);
     addRecord<MenuStateTheme::SceneObjSettings>(container, *records, *kept);
     std::weak_ptr<ThemesController> themes = container.resolve<ThemesController>();
     std::shared_ptr<UIThemesSpawner::SceneObjSettings> shop =

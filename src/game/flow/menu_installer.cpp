@@ -91,6 +91,7 @@ void MenuInstaller::InstallSettings(engine::Container& c) {
     c.bindInstance(shareRecord(self, settings.stateEarnCoins));
     c.bindInstance(shareRecord(self, settings.stateThemes));
     c.bindInstance(shareRecord(self, settings.stateRevive4Video));
+    c.bindInstance(shareRecord(self, settings.stateTutorial));
     c.bindInstance(shareRecord(self, settings.themesSpawner));
 }
 

@@ -9,6 +9,7 @@
 #include "game/menus/menu_state_rate_us.h"
 #include "game/menus/menu_state_revive_for_video.h"
 #include "game/menus/menu_state_tap_to_start.h"
+#include "game/menus/menu_state_tutorial.h"
 #include "game/themes/menu_state_theme.h"
 #include "game/themes/ui_themes_spawner.h"
 
@@ -44,6 +45,7 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
             v.field("stateEarnCoins", stateEarnCoins);
             v.field("stateThemes", stateThemes);
             v.field("stateRevive4Video", stateRevive4Video);
+            v.field("stateTutorial", stateTutorial);
             v.field("themesSpawner", themesSpawner);
         }
 
@@ -58,6 +60,7 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
         MenuStateEarnCoins::SceneObjSettings stateEarnCoins;
         MenuStateTheme::SceneObjSettings stateThemes;
         MenuStateReviveForVideo::SceneObjSettings stateRevive4Video;
+        MenuStateTutorial::SceneObjSettings stateTutorial;
         UIThemesSpawner::SceneObjSettings themesSpawner;
     };
 

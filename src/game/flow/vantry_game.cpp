@@ -59,6 +59,7 @@ void VantryGame::start(engine::Engine& engine) {
     MenuEvent::Reset();
     MenuEventGameOver::Reset();
     MenuTestEvent::Reset();
+    PrefsCenter::OnCoinsChanged.reset();
     PrefsCenter::Attach(engine.prefs());
     RegisterGameTestEvents(engine.commands());
     RegisterMenuHooks(engine.commands());

@@ -8,6 +8,7 @@
 #include "game/menus/menu_state_gift.h"
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_timer_show.h"
+#include "game/menus/menu_state_tutorial.h"
 #include "game/themes/menu_state_theme.h"
 #include "game/themes/ui_themes_spawner.h"
 
@@ -39,6 +40,7 @@ class MenuSettingsInstaller {
         v.field("stateGameOver", *stateGameOver);
         v.field("stateGift", *stateGift);
         v.field("stateEarnCoins", *stateEarnCoins);
+        v.field("stateTutorial", *stateTutorial);
         v.field("stateThemes", *stateThemes);
         v.field("themesSpawner", *themesSpawner);
     }
@@ -53,6 +55,8 @@ class MenuSettingsInstaller {
     std::shared_ptr<MenuStateGift::Settings> stateGift = std::make_shared<MenuStateGift::Settings>();
     std::shared_ptr<MenuStateEarnCoins::Settings> stateEarnCoins =
         std::make_shared<MenuStateEarnCoins::Settings>();
+    std::shared_ptr<MenuStateTutorial::Settings> stateTutorial =
+        std::make_shared<MenuStateTutorial::Settings>();
     std::shared_ptr<MenuStateTheme::Settings> stateThemes =
         std::make_shared<MenuStateTheme::Settings>();
     std::shared_ptr<UIThemesSpawner::Settings> themesSpawner =

@@ -20,6 +20,7 @@
 #include "game/menus/menu_state_start.h"
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_timer_show.h"
+#include "game/menus/menu_state_tutorial.h"
 #include "game/services/leader_board_settings.h"
 #include "game/services/share_settings.h"
 #include "game/themes/menu_state_theme.h"
@@ -51,10 +52,8 @@ bool MenuStateFactory::IsAvailable(MenuStates state) {
         case MenuStates::Gift:
         case MenuStates::EarnCoins:
         case MenuStates::ThemeShow:
-            return true;
-        // Its panel comes with the tutorial.
         case MenuStates::Tutorial:
-            return false;
+            return true;
     }
     return false;
 }
@@ -84,7 +83,7 @@ std::shared_ptr<MenuState> MenuStateFactory::Create(MenuStates state,
         case MenuStates::ThemeShow:
             return container->create<MenuStateTheme>(constructorArgs);
         case MenuStates::Tutorial:
-            break;
+            return container->create<MenuStateTutorial>(constructorArgs);
     }
     return nullptr;
 }
@@ -138,6 +137,13 @@ void MenuStateFactory::BindStates(engine::Container& c) {
         return std::make_shared<MenuStateTheme>(in.resolve<MenuStateTheme::SceneObjSettings>(),
                                                 in.resolve<AudioPlayer>(),
                                                 in.signal<SignalThemeBuy>(), handler(in));
+    c.bindFactory<MenuStateTutorial>([=](Container& in, const ExtraArgs& extra) {
+        auto made = std::make_shared<MenuStateTutorial>(
+            in.resolve<MenuStateTutorial::SceneObjSettings>(),
+            in.resolve<MenuStateTutorial::Settings>(), in.resolve<AudioPlayer>(), handler(in),
+            extra.get(BallCtrlTypes::RotateAndPower));
+        made->ball = in.resolve<Ball>();
+        return made;
     });
     c.bindFactory<MenuStateRateUs>([=](Container& in, const ExtraArgs&) {
         return std::make_shared<MenuStateRateUs>(in.resolve<MenuStateRateUs::SceneObjSettings>(),

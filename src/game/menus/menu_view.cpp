@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/animator.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
@@ -77,6 +78,10 @@ MenuView DescribeMenu(const MenuHandler& handler, const RecordRefs& records) {
         if (engine::Component* c = componentOf(*ref)) {
             if (const auto* text = dynamic_cast<const engine::UiText*>(c))
                 view.texts.emplace_back(key, text->text());
+            // An animated picture (the tutorial's hand) is shown with its object.
+            else if (dynamic_cast<const engine::Animator*>(c) && c->object() &&
+                     c->object()->activeInHierarchy())
+                view.shown.emplace_back(key);
             continue;
         }
         if (ref->componentIndex() < 0) {

@@ -27,7 +27,7 @@ struct MenuView {
 
     // The MenuStates name; empty before the first state.
     std::string state;
-    // Record field names of the objects (and transforms) that are visible now.
+    // Record field names of the objects (and transforms) and animated pictures visible now.
     std::vector<std::string> shown;
     // Every UI text of the records by field name, in record order.
     std::vector<std::pair<std::string, std::string>> texts;

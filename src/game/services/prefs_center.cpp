@@ -57,7 +57,11 @@ int PrefsCenter::CoinsCount() {
     return getInt(kCoinsCount);
 }
 void PrefsCenter::SetCoinsCount(int value) {
+    if (!store())
+        return;
     setInt(kCoinsCount, value);
+    // What the store holds now, so a view never shows a balance that was not kept.
+    OnCoinsChanged.invoke(CoinsCount());
 }
 void PrefsCenter::AddCoins(int amount) {
     std::int64_t sum = static_cast<std::int64_t>(CoinsCount()) + amount;
@@ -169,10 +173,14 @@ void PrefsCenter::SelectTheme(std::string_view themeName) {
 }
 
 bool PrefsCenter::BuyTheme(std::string_view themeName, int price) {
-    return WriteTogether([&] {
-        SetCoinsCount(CoinsCount() - price);
+    // The balance is told once the purchase is kept (or not), never half-way through it.
+    const bool kept = WriteTogether([&] {
+        setInt(kCoinsCount, CoinsCount() - price);
         SelectTheme(themeName);
     });
+    if (store())
+        OnCoinsChanged.invoke(CoinsCount());
+    return kept;
 }
 
 bool PrefsCenter::WriteTogether(const std::function<void()>& writes) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/multicast.h"
+
 namespace engine {
 class PrefStore;
 }
@@ -46,6 +48,12 @@ class PrefsCenter {
     static void Detach();
     static bool IsAttached();
 
+    // Raised after every write of the coin balance (SetCoinsCount, AddCoins: pick-ups, the
+    // chip-in bonus, gifts, rewards, purchases) with the balance as stored. Every view that
+    // shows the balance subscribes while it is on screen; bind a shared object (held weakly)
+    // or remove the handler when the view goes. VantryGame empties it at each start.
+    static inline engine::Multicast<int> OnCoinsChanged;
+
     // The coin balance. The store itself enforces no bound, so it may go below zero.
     static int CoinsCount();
     static void SetCoinsCount(int value);
@@ -87,7 +95,8 @@ class PrefsCenter {
     // Makes the theme current, then marks it unlocked.
     static void SelectTheme(std::string_view themeName);
     // A purchase: the balance lowered by `price`, the theme unlocked and made current, as one
-    // commit of the store (all three kept or none). False when nothing was kept.
+    // commit of the store (all three kept or none), then OnCoinsChanged with the stored
+    // balance. False when nothing was kept.
     static bool BuyTheme(std::string_view themeName, int price);
 
     // Runs the writes in `writes` as one commit of the store (see PrefStore::writeTogether).

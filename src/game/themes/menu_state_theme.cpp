@@ -25,12 +25,18 @@ void MenuStateTheme::Start() {
     auto me = self<MenuStateTheme>();
     signalThemeBuy->OnFire.add(me, &MenuStateTheme::BuyTheme);
     MenuEvent::OnBackFromThemes.add(me, &MenuStateTheme::Back);
+    PrefsCenter::OnCoinsChanged.add(me, &MenuStateTheme::CoinsChanged);
     listening = true;
 }
 
 void MenuStateTheme::ShowBalance() const {
     if (engine::UiText* text = scSettings->TxtCoinsQTY())
         text->setText(std::to_string(PrefsCenter::CoinsCount()));
+}
+
+void MenuStateTheme::CoinsChanged(int balance) {
+    if (engine::UiText* text = scSettings->TxtCoinsQTY())
+        text->setText(std::to_string(balance));
 }
 
 void MenuStateTheme::BuyTheme() {
@@ -47,6 +53,7 @@ void MenuStateTheme::Stop() {
         auto me = self<MenuStateTheme>();
         MenuEvent::OnBackFromThemes.remove(me, &MenuStateTheme::Back);
         signalThemeBuy->OnFire.remove(me, &MenuStateTheme::BuyTheme);
+        PrefsCenter::OnCoinsChanged.remove(me, &MenuStateTheme::CoinsChanged);
         listening = false;
     }
     SetShown(menuHandler->BackGroundFaded(), false);
@@ -57,6 +64,7 @@ void MenuStateTheme::Dispose() {
     if (listening) {
         signalThemeBuy->OnFire.remove(self<MenuStateTheme>(), &MenuStateTheme::BuyTheme);
         MenuEvent::OnBackFromThemes.remove(self<MenuStateTheme>(), &MenuStateTheme::Back);
+        PrefsCenter::OnCoinsChanged.remove(self<MenuStateTheme>(), &MenuStateTheme::CoinsChanged);
         listening = false;
     }
 }

@@ -87,6 +87,8 @@ class MenuStateTheme final : public MenuState {
 
   private:
     void ShowBalance() const;
+    // The balance shown follows every write of it while the shop is open.
+    void CoinsChanged(int balance);
 
     std::shared_ptr<SceneObjSettings> scSettings;
     std::shared_ptr<AudioPlayer> auPlayer;
