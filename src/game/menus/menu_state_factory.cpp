@@ -137,6 +137,7 @@ void MenuStateFactory::BindStates(engine::Container& c) {
         return std::make_shared<MenuStateTheme>(in.resolve<MenuStateTheme::SceneObjSettings>(),
                                                 in.resolve<AudioPlayer>(),
                                                 in.signal<SignalThemeBuy>(), handler(in));
+    });
     c.bindFactory<MenuStateTutorial>([=](Container& in, const ExtraArgs& extra) {
         auto made = std::make_shared<MenuStateTutorial>(
             in.resolve<MenuStateTutorial::SceneObjSettings>(),
