@@ -45,6 +45,7 @@
 #include "game/flow/vantry_game.h"
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_handler.h"
+#include "game/themes/menu_state_theme.h"
 #include "game/menus/menu_state.h"
 #include "game/menus/menu_state_factory.h"
 #include "game/menus/menu_state_game_over.h"
@@ -645,18 +646,22 @@ TEST_F(FlowTest, ABadKindThrowsAndLeavesTheCurrentStateRunning) {
     EXPECT_EQ(menu().State(), MenuStates::GameOver);
 }
 
-TEST_F(FlowTest, TheThemeShopButtonIsOneErrorLineAndTheScreenStays) {
+TEST_F(FlowTest, TheThemeShopButtonOpensTheShopAndItsBackButtonReturns) {
     startPlaying();
     giveUp();
-    MenuState* screen = menu().CurrentState().get();
-    engine::Log::clear();
-    engine::Log::setEcho(false);
+    const int clicks = clicksOf("Sounds/click");
     MenuEventGameOver::BtnThemeshow();
-    engine::Log::setEcho(true);
-    EXPECT_EQ(engine::Log::errors().size(), 1u);
-    EXPECT_EQ(menu().State(), MenuStates::GameOver);
-    EXPECT_EQ(menu().CurrentState().get(), screen);
+    EXPECT_EQ(menu().State(), MenuStates::ThemeShow);
+    EXPECT_FALSE(menu().ScSettings().PanelInGame()->activeInHierarchy());
     EXPECT_TRUE(menu().ScSettings().BackGroundFade()->activeInHierarchy());
+    EXPECT_TRUE(get<MenuStateTheme::SceneObjSettings>()->PanelThemes()->activeInHierarchy());
+    EXPECT_FALSE(get<MenuStateGameOver::SceneObjSettings>()->PanelGameOver()->activeInHierarchy());
+    MenuEvent::BtnThemeBack();
+    EXPECT_EQ(menu().State(), MenuStates::GameOver);
+    EXPECT_FALSE(get<MenuStateTheme::SceneObjSettings>()->PanelThemes()->activeInHierarchy());
+    EXPECT_TRUE(get<MenuStateGameOver::SceneObjSettings>()->PanelGameOver()->activeInHierarchy());
+    EXPECT_TRUE(menu().ScSettings().BackGroundFade()->activeInHierarchy());
+    EXPECT_EQ(clicksOf("Sounds/click") - clicks, 2);
 }
 
 TEST_F(FlowTest, ChangingToTheCurrentKindStartsAFreshObjectWhoseStopReadsTheNewKind) {

@@ -304,9 +304,9 @@ TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {
         path("r.json") + "\n";
     ASSERT_EQ(run("960x640", script), 0);
     const nlohmann::json r = report("r.json");
-    // The panel this build lacks and the bad coin count are one error line each.
+    // The bad coin count is one error line.
     const std::vector<std::string> errors = r["log"]["errors"];
-    EXPECT_EQ(errors.size(), 2u) << r["log"].dump();
+    EXPECT_EQ(errors.size(), 1u) << r["log"].dump();
     EXPECT_EQ(r["menu"]["state"], "Tutorial");
     // An unknown relay stops the script before the first frame.
     EXPECT_EQ(run("960x640", "5 relay MenuEvent.BtnNowhere\n"), 2);

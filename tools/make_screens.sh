@@ -51,3 +51,21 @@ shot leaderboard "100 trigger GameTestEvent.GameOver\n120 relay MenuEventGameOve
     --pref BestLevelScore=12
 shot achievements "100 trigger GameTestEvent.GameOver\n110 relay MenuEventGameOver.BtnLeadeBoards\n120 relay SocialViewEvent.BtnClose\n130 relay MenuEventGameOver.BtnAchievsShow" \
     --pref BestLevelScore=34
+
+# The theme shop with coins for the next theme, browsed one card to the right by the remote.
+printf '5 press\n6 release\n60 trigger GameTestEvent.GameOver\n80 relay MenuEventGameOver.BtnThemeshow\n100 key Right down\n101 key Right up\n200 screenshot %s\n201 quit\n' \
+    "$out/shop.png" > "$tmp/s.txt"
+rm -rf "$tmp/data"
+"$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" --pref IsTutorialPassed=1 \
+    --pref CoinsCount=200 --play-input "$tmp/s.txt" > /dev/null
+echo "wrote $out/shop.png"
+
+# Each shipped theme in play, on the same hole and wind.
+for theme in normal desert winter space maya harbor; do
+    printf '5 press\n6 release\n150 trigger MenuTestEvent.InGameTimer\n200 screenshot %s\n201 quit\n' \
+        "$out/theme_$theme.png" > "$tmp/s.txt"
+    rm -rf "$tmp/data"
+    "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" --pref IsTutorialPassed=1 \
+        --pref CurrentTheme=$theme --play-input "$tmp/s.txt" > /dev/null
+    echo "wrote $out/theme_$theme.png"
+done

@@ -11,6 +11,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import panel_shop  # noqa: E402
 import panel_social  # noqa: E402
 import panel_tutorial  # noqa: E402
 from panel_in_game_coins import in_game_coins  # noqa: E402
@@ -460,6 +461,7 @@ def canvas():
             panel_game_over(),
             panel_gift(),
             panel_coins_earned(),
+            panel_shop.panel_themes(sys.modules[__name__]),
             small_panel("PanelRateUs", "panelRateUs", TEXTS["rateUsTitle"], TEXTS["rateUsQuestion"],
                         ("BtnRateUsYes", TEXTS["rateUsYes"], "MenuEvent.BtnRateUsYes"),
                         ("BtnRateUsNo", TEXTS["rateUsNo"], "MenuEvent.BtnRateUsNo")),
@@ -502,6 +504,7 @@ def menu_records():
         "stateEarnCoins": {"txtEarnedCoins": ref("txtEarnedCoins"),
                            "panelCoinsEarned": ref("panelCoinsEarned")},
         "stateRevive4Video": {"panelReviveVideo": ref("panelReviveVideo")},
+        **panel_shop.records(sys.modules[__name__]),
         "stateTutorial": panel_tutorial.records(sys.modules[__name__]),
         "socialView": panel_social.records(),
     }
@@ -522,6 +525,8 @@ def composition_root():
                              "txtCoinsExtraAdd": ref("txtCoinsExtraAdd")},
         },
         "punchCursor": {"punchDirHolder": ref("punchDirHolder")},
+        "themeData": {"imgClock": ref("clock"), "labelLevel": ref("txtLevel"),
+                      "pullTrajectLineRen": ref("pullTrajectory")},
         "levels": {"allLevels": ref("allLevels"), "pointToDown": ref("pointToDown"),
                    "isLevelTest": False, "testLevel": None},
         "camera": {"boundRight": ref("boundRight")},

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
@@ -219,6 +220,9 @@ struct PrefStore::Connection {
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     sqlite3_stmt* list = nullptr;
+    // Inside writeTogether: how deep, and whether a write inside has failed.
+    int batchDepth = 0;
+    mutable bool batchFailed = false;
 
     explicit Connection(std::string name) : label(std::move(name)) {}
     ~Connection() {
@@ -474,6 +478,7 @@ bool PrefStore::Connection::runWrite(sqlite3_stmt* statement, std::string_view a
     if (sqlite3_step(statement) == SQLITE_DONE)
         return true;
     logFailure(action, key);
+    batchFailed = true;
     return false;
 }
 
@@ -555,6 +560,7 @@ void PrefStore::setInt(std::string_view key, int value) {
     StatementUse use(put);
     if (bindText(put, 1, key) != SQLITE_OK || sqlite3_bind_int64(put, 2, value) != SQLITE_OK) {
         connection_->logFailure("save", key);
+        connection_->batchFailed = true;
         return;
     }
     connection_->runWrite(put, "save", key);
@@ -569,6 +575,7 @@ void PrefStore::setString(std::string_view key, std::string_view value) {
     StatementUse use(put);
     if (bindText(put, 1, key) != SQLITE_OK || bindText(put, 2, value) != SQLITE_OK) {
         connection_->logFailure("save", key);
+        connection_->batchFailed = true;
         return;
     }
     connection_->runWrite(put, "save", key);
@@ -583,6 +590,7 @@ void PrefStore::deleteKey(std::string_view key) {
     StatementUse use(remove);
     if (bindText(remove, 1, key) != SQLITE_OK) {
         connection_->logFailure("delete", key);
+        connection_->batchFailed = true;
         return;
     }
     connection_->runWrite(remove, "delete", key);
@@ -617,6 +625,42 @@ std::vector<PrefStore::Entry> PrefStore::entries() const {
     if (rc != SQLITE_DONE)
         connection_->logFailure("list", "every key");
     return result;
+}
+
+bool PrefStore::writeTogether(const std::function<void()>& writes) {
+    if (!connection_) {
+        Log::error("prefs: store is closed; dropped a set of writes");
+        return false;
+    }
+    Connection& c = *connection_;
+    if (c.batchDepth > 0) {
+        // Joins the enclosing set: it commits or rolls back as one.
+        ++c.batchDepth;
+        writes();
+        --c.batchDepth;
+        return !c.batchFailed;
+    }
+    if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        c.logFailure("begin", "a set of writes");
+        return false;
+    }
+    c.batchDepth = 1;
+    c.batchFailed = false;
+    try {
+        writes();
+    } catch (...) {
+        c.batchDepth = 0;
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    c.batchDepth = 0;
+    if (!c.batchFailed && sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    if (!c.batchFailed)
+        c.logFailure("commit", "a set of writes");
+    sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::error("prefs: a set of writes was rolled back; none of it was saved");
+    return false;
 }
 
 bool PrefStore::isReadOnly() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ class PrefStore {
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
     void deleteAll();
+
+    // Runs `writes` (calls of the setters above) as one commit: a kill or a failure at any
+    // point keeps all of them or none. False, with an error line, when they were not kept
+    // (a write inside failed, or the store could not begin or commit). A call inside another
+    // joins it. Reads inside see the writes made so far.
+    bool writeTogether(const std::function<void()>& writes);
 
     struct Entry {
         std::string key;

@@ -10,6 +10,8 @@
 #include "game/menus/tutorial_hand.h"
 #include "game/menus/ui_helpers.h"
 #include "game/services/ad_script.h"
+#include "game/themes/theme_control.h"
+#include "game/themes/ui_theme.h"
 #include "game/trail/trail_components.h"
 
 namespace Vantry {
@@ -24,6 +26,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.add<AdScript>(AdScript::kTypeName);
     registry.add<CanvasFit>(CanvasFit::kTypeName);
     registry.add<UiMirror>(UiMirror::kTypeName);
+    registry.add<UITheme>(UITheme::kTypeName);
+    registry.add<ThemeControl>(ThemeControl::kTypeName);
     registry.add<CoverView>(CoverView::kTypeName);
     registry.add<TutorialHand>(TutorialHand::kTypeName);
     RegisterBallComponents(registry);

@@ -32,6 +32,10 @@
 #include "game/menus/menu_view.h"
 #include "game/menus/social_view.h"
 #include "game/services/service_log.h"
+#include "game/services/prefs_center.h"
+#include "game/themes/themes_controller.h"
+#include "game/themes/ui_theme.h"
+#include "game/themes/ui_themes_spawner.h"
 
 namespace Vantry {
 
@@ -234,6 +238,42 @@ void servicesSection(engine::ReportWriter& out, const ServiceLog& log, const Soc
     out.endObject();
 }
 
+void themesSection(engine::ReportWriter& out, const ThemesController& themes,
+                   const MenuHandler* menu, const UIThemesSpawner::SceneObjSettings& shop) {
+    out.beginObject("themes");
+    const std::string current = PrefsCenter::CurrentTheme();
+    if (current.empty())
+        out.field("current", nullptr);
+    else
+        out.field("current", current);
+    out.beginArray("list");
+    for (const Theme& theme : themes.ListThemes())
+        out.item(theme.name);
+    out.endArray();
+    out.beginArray("unlocked");
+    for (const Theme& theme : themes.ListThemes())
+        if (PrefsCenter::GetIsThemeUnlock(theme.name))
+            out.item(theme.name);
+    out.endArray();
+    const bool shopOpen = menu && menu->HasState() && menu->State() == MenuStates::ThemeShow;
+    const engine::UiRect* content = shop.ThemesContent();
+    if (shopOpen && content && content->object()) {
+        out.beginArray("cards");
+        for (const auto& child : content->object()->children()) {
+            const UITheme* card = child->getComponent<UITheme>();
+            if (!card || !child->activeSelf())
+                continue;
+            out.beginObjectItem();
+            out.field("name", card->ThemeName());
+            out.field("price", card->Price());
+            out.field("state", UITheme::CardStateName(card->State()));
+            out.endObject();
+        }
+        out.endArray();
+    }
+    out.endObject();
+}
+
 // The menu scene records whose objects and texts the menu section tells.
 template <class R>
 void addRecord(engine::Container& container, RecordRefs& refs,
@@ -266,6 +306,11 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     addRecord<MenuStateTutorial::SceneObjSettings>(container, *records, *kept);
     addRecord<SocialView::SceneObjSettings>(container, *records, *kept);
     std::weak_ptr<SocialView> social = container.resolve<SocialView>();
+    addRecord<MenuStateTheme::SceneObjSettings>(container, *records, *kept);
+    std::weak_ptr<ThemesController> themes = container.resolve<ThemesController>();
+    std::shared_ptr<UIThemesSpawner::SceneObjSettings> shop =
+        container.resolve<UIThemesSpawner::SceneObjSettings>();
+    kept->push_back(shop);
     engine.addReportSection([=](engine::ReportWriter& report) {
         if (auto b = ball.lock())
             ballSection(report, *b);
@@ -283,6 +328,8 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
         if (auto m = menu.lock())
             menuSection(report, DescribeMenu(*m, *records));
         servicesSection(report, ServiceLog::Instance(), social.lock().get());
+        if (auto t = themes.lock())
+            themesSection(report, *t, menu.lock().get(), *shop);
     });
 }
 

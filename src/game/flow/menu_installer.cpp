@@ -10,6 +10,8 @@
 #include "game/flow/audio_player.h"
 #include "game/flow/game_controller.h"
 #include "game/menus/menu_state_factory.h"
+#include "game/themes/theme_signals.h"
+#include "game/themes/themes_controller.h"
 
 namespace Vantry {
 
@@ -36,6 +38,7 @@ std::shared_ptr<R> shareRecord(const std::shared_ptr<engine::Component>& owner, 
 void MenuInstaller::InstallBindings(engine::Container& container) {
     InstallMenu(container);
     InstallSettings(container);
+    InstallSignals(container);
 }
 
 void MenuInstaller::InstallMenu(engine::Container& container) {
@@ -53,6 +56,7 @@ void MenuInstaller::InstallMenu(engine::Container& container) {
         .disposed()
         .injectFields([](MenuHandler& menu, engine::Container& k) {
             menu.gameCtrl = k.resolve<GameController>();
+            menu.themCtrl = k.resolve<ThemesController>();
         });
     container
         .bindSingle<SocialView>([](engine::Container& k) {
@@ -63,6 +67,19 @@ void MenuInstaller::InstallMenu(engine::Container& container) {
         .initialised()
         .ticked()
         .disposed();
+    container.bindSingle<UIThemesSpawner::Factory>([](engine::Container& k) {
+        return std::make_shared<UIThemesSpawner::Factory>(
+            k.resolve<UIThemesSpawner::SceneObjSettings>(), k.resolve<MenuStateTheme::Settings>(),
+            k.resolve<AudioPlayer>(), k.resolve<MenuHandler>(), k.signal<SignalThemeBuy>(),
+            k.signal<SignalThemeSelect>());
+    });
+    container
+        .bindSingle<UIThemesSpawner>([](engine::Container& k) {
+            return std::make_shared<UIThemesSpawner>(
+                k.resolve<UIThemesSpawner::Settings>(), k.resolve<UIThemesSpawner::SceneObjSettings>(),
+                k.resolve<UIThemesSpawner::Factory>(), k.resolve<ThemesController>());
+        })
+        .initialised();
     container.bindSingle<AudioPlayer>(
         [](engine::Container&) { return std::make_shared<AudioPlayer>(); });
     container.bindSingle<AsyncProcessor>([](engine::Container& c) {
@@ -81,9 +98,16 @@ void MenuInstaller::InstallSettings(engine::Container& c) {
     c.bindInstance(shareRecord(self, settings.stateRateUs));
     c.bindInstance(shareRecord(self, settings.stateGift));
     c.bindInstance(shareRecord(self, settings.stateEarnCoins));
+    c.bindInstance(shareRecord(self, settings.stateThemes));
     c.bindInstance(shareRecord(self, settings.stateRevive4Video));
     c.bindInstance(shareRecord(self, settings.stateTutorial));
     c.bindInstance(shareRecord(self, settings.socialView));
+    c.bindInstance(shareRecord(self, settings.themesSpawner));
+}
+
+void MenuInstaller::InstallSignals(engine::Container& c) {
+    c.declareSignal<SignalThemeBuy>();
+    c.declareSignal<SignalThemeSelect>();
 }
 
 }  // namespace Vantry

@@ -11,6 +11,8 @@
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_tutorial.h"
 #include "game/menus/social_view.h"
+#include "game/themes/menu_state_theme.h"
+#include "game/themes/ui_themes_spawner.h"
 
 namespace engine {
 class Container;
@@ -21,7 +23,8 @@ namespace Vantry {
 
 // The scene's installer of the menu side: the menu state factory and handler, the audio
 // player, the one AsyncProcessor on which plain services run their timed routines, the
-// overlay of the local social service, and the menu scene records authored on this component. The shop's signals join it with the shop.
+// overlay of the local social service, the menu scene records authored on this component and
+// the shop's two signals.
 class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
   public:
     static constexpr const char* kTypeName = "MenuInstaller";
@@ -42,9 +45,11 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
             v.field("stateRateUs", stateRateUs);
             v.field("stateGift", stateGift);
             v.field("stateEarnCoins", stateEarnCoins);
+            v.field("stateThemes", stateThemes);
             v.field("stateRevive4Video", stateRevive4Video);
             v.field("stateTutorial", stateTutorial);
             v.field("socialView", socialView);
+            v.field("themesSpawner", themesSpawner);
         }
 
       private:
@@ -56,9 +61,11 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
         MenuStateRateUs::SceneObjSettings stateRateUs;
         MenuStateGift::SceneObjSettings stateGift;
         MenuStateEarnCoins::SceneObjSettings stateEarnCoins;
+        MenuStateTheme::SceneObjSettings stateThemes;
         MenuStateReviveForVideo::SceneObjSettings stateRevive4Video;
         MenuStateTutorial::SceneObjSettings stateTutorial;
         SocialView::SceneObjSettings socialView;
+        UIThemesSpawner::SceneObjSettings themesSpawner;
     };
 
     const char* typeName() const override { return kTypeName; }
@@ -66,12 +73,13 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
 
     const MenuSettings& Records() const { return settings; }
 
-    // InstallMenu, then InstallSettings.
+    // InstallMenu, then InstallSettings, then InstallSignals.
     void InstallBindings(engine::Container& container);
 
   private:
     void InstallMenu(engine::Container& container);
     void InstallSettings(engine::Container& container);
+    void InstallSignals(engine::Container& container);
 
     MenuSettings settings;
 };

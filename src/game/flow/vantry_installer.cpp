@@ -13,6 +13,7 @@
 #include "game/menus/menu_handler.h"
 #include "game/services/leader_board_settings.h"
 #include "game/services/share_settings.h"
+#include "game/themes/theme_signals.h"
 
 namespace Vantry {
 
@@ -93,6 +94,20 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
         .ticked()
         .injectFields(
             [](LevelsManager& levels, engine::Container& k) { levels.ball = k.resolve<Ball>(); });
+    c.bindSingle<ThemesController>([](engine::Container& k) {
+         return std::make_shared<ThemesController>(
+             k.resolve<ThemesController::Settings>(), k.resolve<ThemesController::SceneObjSettings>(),
+             k.resolve<PunchCursor>(), k.signal<SignalThemeSelect>(), k.resolve<Ball>(),
+             *k.resolve<engine::Resources>());
+     })
+        .initialised()
+        .ticked()
+        .disposed()
+        .injectFields([](ThemesController& themes, engine::Container& k) {
+            themes.menuHandler = k.resolve<MenuHandler>();
+            themes.menuStateTap2Start = k.resolve<MenuStateTapToStart::SceneSettings>();
+            themes.levelManager = k.resolve<LevelsManager>();
+        });
     c.bindSingle<CameraCtrl>([](engine::Container& k) {
          return std::make_shared<CameraCtrl>(
              k.resolve<LevelsManager>(), k.resolve<CameraCtrl::Settings>(),
@@ -109,6 +124,7 @@ void VantryInstaller::InstallSettings(engine::Container& c) {
     c.bindInstance(shareRecord(self, settings.ball.stateDead));
     c.bindInstance(shareRecord(self, settings.ball.statePunched));
     c.bindInstance(shareRecord(self, settings.punchCursor));
+    c.bindInstance(shareRecord(self, settings.themeData));
     c.bindInstance(shareRecord(self, settings.levels));
     c.bindInstance(shareRecord(self, settings.camera));
     c.bindInstance(shareRecord(self, settings.cameraRation));

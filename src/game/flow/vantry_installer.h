@@ -12,6 +12,7 @@
 #include "game/flow/camera_ctrl.h"
 #include "game/flow/camera_ratio_maker.h"
 #include "game/flow/game_controller.h"
+#include "game/themes/themes_controller.h"
 
 namespace engine {
 class Container;
@@ -52,6 +53,7 @@ class VantryInstaller final : public engine::ComponentOf<VantryInstaller> {
         const GameController::SceneSettings& GameCtrl() const { return gameCtrl; }
         const BallSettings& BallRecords() const { return ball; }
         const PunchCursor::SceneObjSettings& PunchCursorRecord() const { return punchCursor; }
+        const ThemesController::SceneObjSettings& ThemeData() const { return themeData; }
         const LevelsManager::SceneObjSettings& Levels() const { return levels; }
         const CameraCtrl::SceneObjSettings& Camera() const { return camera; }
         const CameraRatioMaker::SceneSettings& CameraRation() const { return cameraRation; }
@@ -62,6 +64,7 @@ class VantryInstaller final : public engine::ComponentOf<VantryInstaller> {
             v.field("gameCtrl", gameCtrl);
             v.field("ball", ball);
             v.field("punchCursor", punchCursor);
+            v.field("themeData", themeData);
             v.field("levels", levels);
             v.field("camera", camera);
             v.field("cameraRation", cameraRation);
@@ -73,6 +76,7 @@ class VantryInstaller final : public engine::ComponentOf<VantryInstaller> {
         GameController::SceneSettings gameCtrl;
         BallSettings ball;
         PunchCursor::SceneObjSettings punchCursor;
+        ThemesController::SceneObjSettings themeData;
         LevelsManager::SceneObjSettings levels;
         CameraCtrl::SceneObjSettings camera;
         CameraRatioMaker::SceneSettings cameraRation;

@@ -29,6 +29,7 @@ void VantrySettingsInstaller::InstallBindings(engine::Container& container) {
     container.bindInstance(punchCursor);
     container.bindInstance(punchStateRotate);
     container.bindInstance(punchStatePower);
+    container.bindInstance(themeData);
     container.bindInstance(levels);
     container.bindInstance(camera);
     container.bindInstance(cameraRatio);

@@ -14,6 +14,7 @@
 #include "game/flow/game_controller.h"
 #include "game/services/leader_board_settings.h"
 #include "game/services/share_settings.h"
+#include "game/themes/themes_controller.h"
 
 namespace engine {
 class Container;
@@ -43,6 +44,7 @@ class VantrySettingsInstaller {
         v.field("punchCursor", *punchCursor);
         v.field("punchStateRotate", *punchStateRotate);
         v.field("punchStatePower", *punchStatePower);
+        v.field("themeData", *themeData);
         v.field("levels", *levels);
         v.field("camera", *camera);
         v.field("cameraRatio", *cameraRatio);
@@ -62,6 +64,8 @@ class VantrySettingsInstaller {
         std::make_shared<PunchStateRotate::Settings>();
     std::shared_ptr<PunchStatePower::Settings> punchStatePower =
         std::make_shared<PunchStatePower::Settings>();
+    std::shared_ptr<ThemesController::Settings> themeData =
+        std::make_shared<ThemesController::Settings>();
     std::shared_ptr<LevelsManager::Settings> levels = std::make_shared<LevelsManager::Settings>();
     std::shared_ptr<CameraCtrl::Settings> camera = std::make_shared<CameraCtrl::Settings>();
     std::shared_ptr<CameraRatioMaker::Settings> cameraRatio =

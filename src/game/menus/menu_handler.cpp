@@ -9,6 +9,7 @@
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_state.h"
 #include "game/menus/menu_state_factory.h"
+#include "game/themes/themes_controller.h"
 
 namespace Vantry {
 
@@ -104,6 +105,7 @@ void MenuHandler::Dispose() {
     // The scene is over: let go of the state and of the controller, which points back here.
     current.reset();
     gameCtrl.reset();
+    themCtrl.reset();
 }
 
 void MenuHandler::ChangeState(MenuStates next, engine::ExtraArgs constructorArgs) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/di/extra_args.h"
@@ -21,6 +22,8 @@ class GameController;
 class MenuState;
 class MenuStateFactory;
 struct RateData;
+class ThemesController;
+class UITheme;
 
 // Owns the screen-space interface: the in-game HUD (level number, shot clock, wind, give-up
 // button, message text) and every modal panel, through a state machine over MenuStates.
@@ -114,6 +117,7 @@ class MenuHandler final : public engine::Initializable,
 
     // Filled by the container after construction.
     std::shared_ptr<GameController> gameCtrl;
+    std::shared_ptr<ThemesController> themCtrl;
 
     // The level text reads "1", the wind indicator hides, the MenuTestEvent triggers are
     // subscribed for the handler's life.
@@ -146,6 +150,10 @@ class MenuHandler final : public engine::Initializable,
     const AudioClipHolder& Click() const { return settings->Click(); }
     const SceneObjSettings& ScSettings() const { return *scSettings; }
     AsyncProcessor& Async() const { return *async; }
+    // The shop's cards that were not the current theme's when the shop was built, in shop
+    // order; the game-over screen looks among them for an affordable locked theme.
+    std::vector<std::weak_ptr<UITheme>>& MenuThemes() { return menuThemes; }
+    const std::vector<std::weak_ptr<UITheme>>& MenuThemes() const { return menuThemes; }
     // The level number of the current run (1 before the controller is there).
     int LevelScore() const;
     // The configuration the controller loaded; nullptr while absent.
@@ -170,6 +178,7 @@ class MenuHandler final : public engine::Initializable,
     std::shared_ptr<MenuStateFactory> stateFactory;
     std::shared_ptr<AsyncProcessor> async;
     std::shared_ptr<MenuState> current;
+    std::vector<std::weak_ptr<UITheme>> menuThemes;
     MenuStates state_ = MenuStates::TapToStart;
     bool subscribed = false;
 };

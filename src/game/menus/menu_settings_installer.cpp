@@ -28,6 +28,8 @@ void MenuSettingsInstaller::InstallBindings(engine::Container& container) {
     container.bindInstance(stateGift);
     container.bindInstance(stateEarnCoins);
     container.bindInstance(stateTutorial);
+    container.bindInstance(stateThemes);
+    container.bindInstance(themesSpawner);
 }
 
 }  // namespace Vantry

@@ -9,6 +9,8 @@
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_timer_show.h"
 #include "game/menus/menu_state_tutorial.h"
+#include "game/themes/menu_state_theme.h"
+#include "game/themes/ui_themes_spawner.h"
 
 namespace engine {
 class Container;
@@ -39,6 +41,8 @@ class MenuSettingsInstaller {
         v.field("stateGift", *stateGift);
         v.field("stateEarnCoins", *stateEarnCoins);
         v.field("stateTutorial", *stateTutorial);
+        v.field("stateThemes", *stateThemes);
+        v.field("themesSpawner", *themesSpawner);
     }
 
     std::shared_ptr<MenuHandler::MenuSettings> menu = std::make_shared<MenuHandler::MenuSettings>();
@@ -53,6 +57,10 @@ class MenuSettingsInstaller {
         std::make_shared<MenuStateEarnCoins::Settings>();
     std::shared_ptr<MenuStateTutorial::Settings> stateTutorial =
         std::make_shared<MenuStateTutorial::Settings>();
+    std::shared_ptr<MenuStateTheme::Settings> stateThemes =
+        std::make_shared<MenuStateTheme::Settings>();
+    std::shared_ptr<UIThemesSpawner::Settings> themesSpawner =
+        std::make_shared<UIThemesSpawner::Settings>();
 };
 
 }  // namespace Vantry

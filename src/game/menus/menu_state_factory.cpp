@@ -23,6 +23,8 @@
 #include "game/menus/menu_state_tutorial.h"
 #include "game/services/leader_board_settings.h"
 #include "game/services/share_settings.h"
+#include "game/themes/menu_state_theme.h"
+#include "game/themes/theme_signals.h"
 
 namespace Vantry {
 
@@ -49,11 +51,9 @@ bool MenuStateFactory::IsAvailable(MenuStates state) {
         case MenuStates::Revive4Video:
         case MenuStates::Gift:
         case MenuStates::EarnCoins:
+        case MenuStates::ThemeShow:
         case MenuStates::Tutorial:
             return true;
-        // Its panel comes with the theme shop.
-        case MenuStates::ThemeShow:
-            return false;
     }
     return false;
 }
@@ -80,10 +80,10 @@ std::shared_ptr<MenuState> MenuStateFactory::Create(MenuStates state,
             return container->create<MenuStateGift>(constructorArgs);
         case MenuStates::EarnCoins:
             return container->create<MenuStateEarnCoins>(constructorArgs);
+        case MenuStates::ThemeShow:
+            return container->create<MenuStateTheme>(constructorArgs);
         case MenuStates::Tutorial:
             return container->create<MenuStateTutorial>(constructorArgs);
-        case MenuStates::ThemeShow:
-            break;
     }
     return nullptr;
 }
@@ -132,6 +132,11 @@ void MenuStateFactory::BindStates(engine::Container& c) {
             in.resolve<MenuStateEarnCoins::Settings>(),
             in.resolve<MenuStateEarnCoins::SceneObjSettings>(), in.resolve<AudioPlayer>(),
             handler(in), extra.get(0));
+    });
+    c.bindFactory<MenuStateTheme>([=](Container& in, const ExtraArgs&) {
+        return std::make_shared<MenuStateTheme>(in.resolve<MenuStateTheme::SceneObjSettings>(),
+                                                in.resolve<AudioPlayer>(),
+                                                in.signal<SignalThemeBuy>(), handler(in));
     });
     c.bindFactory<MenuStateTutorial>([=](Container& in, const ExtraArgs& extra) {
         auto made = std::make_shared<MenuStateTutorial>(

@@ -29,7 +29,7 @@ class MenuStateFactory {
     explicit MenuStateFactory(engine::Container& container);
 
     // A new state of that kind, not yet started; nullptr for a kind this build has no panel
-    // for (the theme shop). A value outside MenuStates throws MenuAssertionError.
+    // for (the tutorial). A value outside MenuStates throws MenuAssertionError.
     std::shared_ptr<MenuState> Create(MenuStates state, const engine::ExtraArgs& constructorArgs);
 
     // Throws MenuAssertionError for a value outside MenuStates; does nothing otherwise.

@@ -22,6 +22,7 @@
 #include "game/services/leader_board_ctrl.h"
 #include "game/services/share_ctrl.h"
 #include "game/services/url_opener.h"
+#include "game/themes/ui_theme.h"
 #include "game/util/debug_dev_build.h"
 #include "game/util/extension_methods.h"
 #include "game/util/tools.h"
@@ -106,6 +107,16 @@ void MenuStateGameOver::Start() {
             // The offer is counted; its button stays hidden.
             PrefsCenter::SetRewVideoCount(g);
         }
+    }
+    // The sign and the wobble tell that a locked theme can be bought now.
+    for (const std::weak_ptr<UITheme>& entry : menuHandler->MenuThemes()) {
+        const std::shared_ptr<UITheme> card = entry.lock();
+        if (!card || card->IsThemeUnlock() || !card->CanAfford())
+            continue;
+        SetShown(sc.SignNewTheme(), true);
+        if (engine::SceneObject* themes = sc.BtnThemes())
+            BtnsAnimation(*themes, initBtnThemeScale, 1.05f, seqThemeAngles, seqThemeScale);
+        break;
     }
     Subscribe(true);
 }

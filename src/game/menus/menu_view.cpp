@@ -1,5 +1,6 @@
 #include "game/menus/menu_view.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/animation/animator.h"
@@ -9,10 +10,12 @@
 #include "engine/ui/ui_events.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_image.h"
+#include "engine/ui/scroll_strip.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_handler.h"
+#include "game/themes/ui_theme.h"
 
 namespace Vantry {
 
@@ -42,28 +45,45 @@ bool reachable(const engine::UiButton& button, const engine::Rect& r) {
     return false;
 }
 
-// Buttons below `object`; `path` is the path from the canvas's child down to it.
+// Buttons below `object`; `path` is the path from the canvas's child down to it. Inside a
+// clipping scroll strip only the part within its viewport is shown, and a button wholly
+// outside it is not listed.
 void collectButtons(const engine::SceneObject& object, const std::string& path,
-                    std::vector<MenuView::Button>& out) {
+                    std::vector<MenuView::Button>& out, const engine::Rect* clip = nullptr) {
     if (!object.activeInHierarchy())
         return;
     const engine::UiButton* button = object.getComponent<engine::UiButton>();
     const engine::UiRect* rect = object.getComponent<engine::UiRect>();
-    if (button && rect && button->interactable() && button->enabled() &&
-        reachable(*button, rect->screenRect())) {
-        MenuView::Button b;
-        b.name = path;
-        if (const RelayButton* relay = object.getComponent<RelayButton>())
-            b.relay = relay->RelayName();
-        const engine::Rect r = rect->screenRect();
-        b.x = static_cast<int>(std::lround(r.x));
-        b.y = static_cast<int>(std::lround(r.y));
-        b.w = static_cast<int>(std::lround(r.xMax())) - b.x;
-        b.h = static_cast<int>(std::lround(r.yMax())) - b.y;
-        out.push_back(std::move(b));
+    if (button && rect && button->interactable() && button->enabled()) {
+        engine::Rect r = rect->screenRect();
+        if (clip) {
+            const float x0 = std::max(r.x, clip->x), y0 = std::max(r.y, clip->y);
+            const float x1 = std::min(r.xMax(), clip->xMax()), y1 = std::min(r.yMax(), clip->yMax());
+            r = {x0, y0, x1 - x0, y1 - y0};
+        }
+        if (r.width > 0.0f && r.height > 0.0f && reachable(*button, r)) {
+            MenuView::Button b;
+            b.name = path;
+            if (const RelayButton* relay = object.getComponent<RelayButton>())
+                b.relay = relay->RelayName();
+            b.x = static_cast<int>(std::lround(r.x));
+            b.y = static_cast<int>(std::lround(r.y));
+            b.w = static_cast<int>(std::lround(r.xMax())) - b.x;
+            b.h = static_cast<int>(std::lround(r.yMax())) - b.y;
+            out.push_back(std::move(b));
+        }
     }
-    for (const auto& child : object.children())
-        collectButtons(*child, path + "/" + child->name(), out);
+    engine::Rect viewport;
+    const engine::ScrollStrip* strip = object.getComponent<engine::ScrollStrip>();
+    if (strip && strip->clip() && rect) {
+        viewport = rect->screenRect();
+        clip = &viewport;
+    }
+    for (const auto& child : object.children()) {
+        // A shop card's buttons are named from the card's theme down ("Desert/BtnSelect").
+        const UITheme* card = child->getComponent<UITheme>();
+        collectButtons(*child, card ? card->ThemeName() : path + "/" + child->name(), out, clip);
+    }
 }
 
 }  // namespace

@@ -15,11 +15,13 @@ class MenuHandler;
 // What the menus show now, as the run report tells it: plain values, no JSON.
 struct MenuView {
     struct Button {
-        // The object path under its panel ("PanelGameOver/Card/BtnRestart").
+        // The object path under its panel ("PanelGameOver/Card/BtnRestart"); a shop card's
+        // buttons by their path under the card, named by its theme ("Desert/BtnSelect").
         std::string name;
         // The relay its click calls ("MenuEventGameOver.BtnRestart"), empty for none.
         std::string relay;
-        // Bounds as drawn now, whole screen pixels, top-left origin.
+        // Bounds as drawn now, whole screen pixels, top-left origin (inside a clipping scroll
+        // strip, the part within its viewport).
         int x = 0, y = 0, w = 0, h = 0;
     };
 

@@ -172,6 +172,22 @@ void PrefsCenter::SelectTheme(std::string_view themeName) {
     SetIsThemeUnlock(themeName, true);
 }
 
+bool PrefsCenter::BuyTheme(std::string_view themeName, int price) {
+    // The balance is told once the purchase is kept (or not), never half-way through it.
+    const bool kept = WriteTogether([&] {
+        setInt(kCoinsCount, CoinsCount() - price);
+        SelectTheme(themeName);
+    });
+    if (store())
+        OnCoinsChanged.invoke(CoinsCount());
+    return kept;
+}
+
+bool PrefsCenter::WriteTogether(const std::function<void()>& writes) {
+    engine::PrefStore* prefs = store();
+    return prefs ? prefs->writeTogether(writes) : false;
+}
+
 bool PrefsCenter::GetIsAchievUnlocked(std::string_view id) {
     return getBool(id);
 }

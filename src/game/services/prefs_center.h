@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -93,6 +94,13 @@ class PrefsCenter {
     static void SetCurrentTheme(std::string_view themeName);
     // Makes the theme current, then marks it unlocked.
     static void SelectTheme(std::string_view themeName);
+    // A purchase: the balance lowered by `price`, the theme unlocked and made current, as one
+    // commit of the store (all three kept or none), then OnCoinsChanged with the stored
+    // balance. False when nothing was kept.
+    static bool BuyTheme(std::string_view themeName, int price);
+
+    // Runs the writes in `writes` as one commit of the store (see PrefStore::writeTogether).
+    static bool WriteTogether(const std::function<void()>& writes);
 
     // The achievement identifier is the key itself.
     static bool GetIsAchievUnlocked(std::string_view id);
