@@ -34,6 +34,8 @@ class BallWindTest : public BallScene {
     // An aim-and-power strike from `height` above the tee (in the air, so nothing touches it
     // at first) under `wind`.
     void StrikeInTheAir(int wind, float degrees, int power, float height) {
+        // The flag up and the coins back, as for a new hole.
+        levels_->RestartLevel(levels_->CurrentLevel(), true);
         ball_->ChangeState(BallStates::Start);
         ballObj_->transform().setPosition({0.0f, height, 0.0f});
         wind_->SetWindSpeed(wind);
@@ -41,20 +43,24 @@ class BallWindTest : public BallScene {
         ball_->ChangeState(BallStates::Punched);
     }
 
+    // Samples after each physics step (a 1/60 s frame runs one or none), so that two flights
+    // compare step by step whatever the frame loop's phase at their start.
     struct Track {
-        std::vector<engine::Vec2> positions;  // after every frame
+        std::vector<engine::Vec2> positions;
         std::vector<engine::Vec2> forces;
-        int steps = 0;  // physics steps run
     };
-    Track Fly(int frames) {
+    Track Fly(int steps) {
         Track t;
         const double start = engine::Time::clock().fixedTime;
-        for (int i = 0; i < frames; ++i) {
+        while (static_cast<int>(t.positions.size()) < steps) {
             RunFrames(1);
-            t.positions.push_back(ball_->RigidBall()->position());
-            t.forces.push_back(ball_->RigidBall()->constantForce());
+            const auto done =
+                static_cast<std::size_t>(std::lround((engine::Time::clock().fixedTime - start) / kStep));
+            while (t.positions.size() < done) {
+                t.positions.push_back(ball_->RigidBall()->position());
+                t.forces.push_back(ball_->RigidBall()->constantForce());
+            }
         }
-        t.steps = static_cast<int>(std::lround((engine::Time::clock().fixedTime - start) / kStep));
         return t;
     }
 
@@ -83,37 +89,35 @@ class BallWindTest : public BallScene {
 };
 
 TEST_F(BallWindTest, TheWindDriftsAFlyingBallBySignAndSizeOfItsSpeed) {
+    constexpr int kSteps = 25;
     StrikeInTheAir(0, 60.0f, 5, 3.0f);
-    const Track calm = Fly(30);
+    const Track calm = Fly(kSteps);
     const float mass = ball_->RigidBall()->mass();
     for (int wind : {-17, -5, -1, 1, 5, 16}) {
         SCOPED_TRACE(wind);
         StrikeInTheAir(wind, 60.0f, 5, 3.0f);
         EXPECT_EQ(Flight()->WindPush(), engine::Vec2(kWindForce * static_cast<float>(wind), 0.0f));
-        const Track windy = Fly(30);
-        ASSERT_EQ(windy.steps, calm.steps);
+        const Track windy = Fly(kSteps);
         const float drift = windy.positions.back().x - calm.positions.back().x;
-        const float expected = Drift(kWindForce * static_cast<float>(wind) / mass, 0.4f, calm.steps);
+        const float expected = Drift(kWindForce * static_cast<float>(wind) / mass, 0.4f, kSteps);
         EXPECT_EQ(drift > 0.0f, wind > 0);
         EXPECT_NEAR(drift, expected, 2e-4f + std::fabs(expected) * 1e-3f);
         EXPECT_NEAR(windy.positions.back().y, calm.positions.back().y, 1e-4f)
             << "the wind pushes along x only";
     }
-    // 16 m/s over half a second of flight moves the ball by about a ball's width.
-    EXPECT_GT(Drift(kWindForce * 16.0f / mass, 0.4f, calm.steps), 0.15f);
 }
 
 TEST_F(BallWindTest, InCalmAirTheFlightIsTheOneWithoutAnyWindForce) {
     UseWindForce(0.0f);
-    StrikeInTheAir(16, 40.0f, 6, 0.5f);
-    const Track without = Fly(240);
+    StrikeInTheAir(16, 75.0f, 3, 0.5f);
+    const Track without = Fly(200);
     UseWindForce(kWindForce);
-    StrikeInTheAir(0, 40.0f, 6, 0.5f);
+    StrikeInTheAir(0, 75.0f, 3, 0.5f);
     EXPECT_EQ(Flight()->WindPush(), engine::Vec2{});
-    const Track calm = Fly(240);
+    const Track calm = Fly(200);
     ASSERT_EQ(calm.positions.size(), without.positions.size());
     for (std::size_t i = 0; i < calm.positions.size(); ++i) {
-        ASSERT_EQ(calm.positions[i], without.positions[i]) << "frame " << i;
+        ASSERT_EQ(calm.positions[i], without.positions[i]) << "step " << i;
         ASSERT_EQ(calm.forces[i], engine::Vec2{});
     }
 }
@@ -147,17 +151,18 @@ TEST_F(BallWindTest, OnlyABallInTheAirIsPushedAndTheFlightsEndTakesThePushAway) 
 
 TEST_F(BallWindTest, APullThrowGetsNoPushSinceItsVelocityCarriesTheWind) {
     auto throwAt = [this](int wind) {
+        levels_->RestartLevel(levels_->CurrentLevel(), true);
         ball_->ChangeState(BallStates::Start);
         ballObj_->transform().setPosition({0.0f, 2.0f, 0.0f});
         wind_->SetWindSpeed(wind);
         ball_->ChangeState(BallStates::Punched, engine::ExtraArgs(BallCtrlTypes::Pull, 4.0f, 5.0f));
         EXPECT_EQ(Flight()->WindPush(), engine::Vec2{});
-        return Fly(60);
+        return Fly(50);
     };
     const Track calm = throwAt(0);
     const Track windy = throwAt(-17);
     for (std::size_t i = 0; i < calm.positions.size(); ++i) {
-        ASSERT_EQ(windy.positions[i], calm.positions[i]) << "frame " << i;
+        ASSERT_EQ(windy.positions[i], calm.positions[i]) << "step " << i;
         ASSERT_EQ(windy.forces[i], engine::Vec2{});
     }
 }

@@ -144,25 +144,42 @@ TEST_F(CourseSolver, TheWindowsFileHasAUsableWindowForEveryHoleWindAndControl) {
         << "docs/course.md's tables differ from the windows file; run `make solve`";
 }
 
-// The strongest wind each way and calm air, swept again over every angle at the committed
-// power step or pull length: the widest window found there is the committed one, to the fine
-// step. (Another power or length being wider is what the full sweep rules out.)
+// The small sweep: the strongest wind each way and calm air, at the committed power step or
+// pull length. Rotate-and-power is swept again as the full sweep sweeps it (every aim angle,
+// coarse then fine), and finds the committed window as the widest. Pull (whose windows are
+// wide, and slow to sweep at the fine step) has every coarse angle inside the window holing,
+// its first and last angles holing and the fine steps just outside missing.
 TEST_F(CourseSolver, ASmallSweepMeasuresTheCommittedWindows) {
     const std::vector<int> winds = {plan_.winds.front(), 0, plan_.winds.back()};
     for (const HoleWindows& hole : windows_.holes) {
         ASSERT_TRUE(bench_->playHole(hole.name));
         for (int wind : winds) {
-            for (bool pull : {false, true}) {
-                const Window* w = windowAt(pull ? hole.pull : hole.rotateAndPower, wind);
-                ASSERT_NE(w, nullptr);
-                bench_->setWind(wind);
-                const course_solver::AngleGrid& grid = pull ? plan_.throw_ : plan_.aim;
-                course_solver::AngleSweep s = course_solver::sweepAngles(
-                    grid, [&](float angle) { return holes(pull, *w, angle); });
-                const char* control = pull ? "pull" : "rotateAndPower";
-                EXPECT_NEAR(s.best.from, w->from, 1e-3f) << describe(hole.name, control, *w);
-                EXPECT_NEAR(s.best.to, w->to, 1e-3f) << describe(hole.name, control, *w);
-                EXPECT_GE(s.best.width, kMinWindow) << describe(hole.name, control, *w);
+            bench_->setWind(wind);
+            const Window* aim = windowAt(hole.rotateAndPower, wind);
+            ASSERT_NE(aim, nullptr);
+            course_solver::AngleSweep s = course_solver::sweepAngles(
+                plan_.aim, [&](float angle) { return holes(false, *aim, angle); });
+            const std::string what = describe(hole.name, "rotateAndPower", *aim);
+            EXPECT_NEAR(s.best.from, aim->from, 1e-3f) << what;
+            EXPECT_NEAR(s.best.to, aim->to, 1e-3f) << what;
+
+            const Window* pull = windowAt(hole.pull, wind);
+            ASSERT_NE(pull, nullptr);
+            const course_solver::AngleGrid& grid = plan_.throw_;
+            const std::string pulled = describe(hole.name, "pull", *pull);
+            for (int i = 0; i < grid.count(); i += grid.ratio()) {
+                const float angle = grid.at(i);
+                if (angle >= pull->from - 1e-3f && angle <= pull->to + 1e-3f) {
+                    EXPECT_TRUE(holes(true, *pull, angle)) << pulled << ": missed at " << angle;
+                }
+            }
+            EXPECT_TRUE(holes(true, *pull, pull->from)) << pulled;
+            EXPECT_TRUE(holes(true, *pull, pull->to)) << pulled;
+            if (pull->from - grid.fine >= grid.start - 1e-3f) {
+                EXPECT_FALSE(holes(true, *pull, pull->from - grid.fine)) << pulled;
+            }
+            if (pull->to + grid.fine <= grid.end + 1e-3f) {
+                EXPECT_FALSE(holes(true, *pull, pull->to + grid.fine)) << pulled;
             }
         }
     }

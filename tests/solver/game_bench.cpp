@@ -175,6 +175,12 @@ void GameBench::prepareShot() {
     ball_->ColliderBall()->setMaterial(ballMaterial_);
     ball_->ChangeState(BallStates::Start);
     tee_ = ball_->Position().xy();
+    // As between the game's shots, a physics step passes with the ball out of the simulation:
+    // the contacts its last shot ended in are reported over (else a pair that touches again at
+    // the tee would count as never having ended, and the flight would not hear the tee). The
+    // body then goes to the tee at once, to rejoin the world there.
+    engine_->physics().step(engine::Time::clock().fixedDelta);
+    ball_->RigidBall()->moveTo(tee_, 0.0f);
     holed_ = false;
     out_ = false;
 }
@@ -184,7 +190,8 @@ Outcome GameBench::strike(float degrees, int power) {
     // What the rotate state leaves: the arrow at the ball, turned; the gauge's last step.
     engine::Transform& arrow = *cursor_->PunchDirHolder();
     Vantry::ExtensionMethods::SetPos2D(arrow, ball_->Position());
-    Vantry::ExtensionMethods::SetAngleZ(arrow, degrees);
+    // Turned from nothing: SetAngleZ would keep the last aim's rounding in the other axes.
+    arrow.setRotation(engine::Quat::fromZ(degrees));
     cursor_->SetPowerCoeff(power);
     ball_->ChangeState(BallStates::Punched);
     return fly();
