@@ -54,8 +54,8 @@ class BallWindTest : public BallScene {
         const double start = engine::Time::clock().fixedTime;
         while (static_cast<int>(t.positions.size()) < steps) {
             RunFrames(1);
-            const auto done =
-                static_cast<std::size_t>(std::lround((engine::Time::clock().fixedTime - start) / kStep));
+            const auto done = static_cast<std::size_t>(
+                std::lround((engine::Time::clock().fixedTime - start) / kStep));
             while (t.positions.size() < done) {
                 t.positions.push_back(ball_->RigidBall()->position());
                 t.forces.push_back(ball_->RigidBall()->constantForce());

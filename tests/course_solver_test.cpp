@@ -85,11 +85,10 @@ const Window* windowAt(const std::vector<Window>& list, int wind) {
 
 std::string describe(const std::string& hole, const char* control, const Window& w) {
     char text[160];
-    std::snprintf(text, sizeof text, "%s %s wind %+d: %.2f deg at %s %.3f (%.2f..%.2f)",
-                  hole.c_str(), control, w.wind, w.width,
-                  std::string(control) == "pull" ? "length" : "power",
-                  std::string(control) == "pull" ? w.length : static_cast<float>(w.power), w.from,
-                  w.to);
+    std::snprintf(
+        text, sizeof text, "%s %s wind %+d: %.2f deg at %s %.3f (%.2f..%.2f)", hole.c_str(),
+        control, w.wind, w.width, std::string(control) == "pull" ? "length" : "power",
+        std::string(control) == "pull" ? w.length : static_cast<float>(w.power), w.from, w.to);
     return text;
 }
 
@@ -203,9 +202,8 @@ TEST_F(CourseSolver, TheCommittedWindowsHoldAtASampleOfTheOtherWinds) {
                 const std::string what = describe(hole.name, pull ? "pull" : "rotateAndPower", *w);
                 for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
                     // On the fine grid.
-                    const float angle =
-                        grid.at(static_cast<int>(std::lround(
-                            (w->from + (w->to - w->from) * t - grid.start) / grid.fine)));
+                    const float angle = grid.at(static_cast<int>(
+                        std::lround((w->from + (w->to - w->from) * t - grid.start) / grid.fine)));
                     EXPECT_TRUE(holes(pull, *w, angle)) << what << ": missed at " << angle;
                 }
                 if (w->from - grid.fine >= grid.start - 1e-3f) {
@@ -241,11 +239,10 @@ TEST_F(CourseSolverFull, MeasuresEveryHoleAndRewritesTheWindowsAndTheDocs) {
         plan = SweepPlan::full(bench);
     }
     const char* only = std::getenv("VANTRY_SOLVER_HOLE");
-    const int jobs = std::max(1, std::atoi(std::getenv("VANTRY_SOLVER_JOBS")
-                                               ? std::getenv("VANTRY_SOLVER_JOBS")
-                                               : "1"));
-    const fs::path work = fs::temp_directory_path() /
-                          ("vantry_course_solver_" + std::to_string(::getpid()));
+    const int jobs = std::max(
+        1, std::atoi(std::getenv("VANTRY_SOLVER_JOBS") ? std::getenv("VANTRY_SOLVER_JOBS") : "1"));
+    const fs::path work =
+        fs::temp_directory_path() / ("vantry_course_solver_" + std::to_string(::getpid()));
     fs::create_directories(work);
     std::fflush(stdout);
 

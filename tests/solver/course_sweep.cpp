@@ -128,9 +128,8 @@ Window measureRotateAndPower(GameBench& bench, const SweepPlan& plan, int wind) 
     int shots = 0;
     int holed = 0;
     for (int power = 1; power <= bench.powerSteps(); ++power) {
-        AngleSweep s = sweepAngles(plan.aim, [&](float angle) {
-            return bench.strike(angle, power) == Outcome::Holed;
-        });
+        AngleSweep s = sweepAngles(
+            plan.aim, [&](float angle) { return bench.strike(angle, power) == Outcome::Holed; });
         shots += s.coarseShots;
         holed += s.coarseHoled;
         if (s.best.width > best.width) {
@@ -154,14 +153,14 @@ Window measurePull(GameBench& bench, const SweepPlan& plan, int wind) {
     std::map<int, float> widths;
     const float step = plan.lengthFine;
     auto lengthAt = [&](int k) { return plan.lengthStart + step * static_cast<float>(k); };
-    const int last = static_cast<int>(std::floor((plan.lengthEnd - plan.lengthStart) / step + 1e-3f));
+    const int last =
+        static_cast<int>(std::floor((plan.lengthEnd - plan.lengthStart) / step + 1e-3f));
     auto tryLength = [&](int k, bool countShare) {
         if (k < 0 || k > last || widths.count(k))
             return;
         const float length = lengthAt(k);
-        AngleSweep s = sweepAngles(plan.throw_, [&](float angle) {
-            return bench.pull(angle, length) == Outcome::Holed;
-        });
+        AngleSweep s = sweepAngles(
+            plan.throw_, [&](float angle) { return bench.pull(angle, length) == Outcome::Holed; });
         widths[k] = s.best.width;
         if (countShare) {
             shots += s.coarseShots;
@@ -212,8 +211,9 @@ HoleWindows measureHole(GameBench& bench, const std::string& hole, const SweepPl
             out.pull.push_back(measurePull(bench, plan, wind));
             const Window& w = out.pull.back();
             if (verbose)
-                std::printf("[course] %-8s wind %+3d  pull  %5.2f deg at length %.3f (%.2f..%.2f)\n",
-                            hole.c_str(), wind, w.width, w.length, w.from, w.to);
+                std::printf(
+                    "[course] %-8s wind %+3d  pull  %5.2f deg at length %.3f (%.2f..%.2f)\n",
+                    hole.c_str(), wind, w.width, w.length, w.from, w.to);
         }
         std::fflush(stdout);
     }
@@ -246,8 +246,8 @@ std::string toJson(const CourseWindows& windows) {
             else
                 out += ", \"power\": " + std::to_string(w.power);
             out += ", \"from\": " + fixed(w.from, 2) + ", \"to\": " + fixed(w.to, 2) +
-                   ", \"width\": " + fixed(w.width, 2) + ", \"holed\": " + fixed(w.holed, 4) +
-                   "}" + (i + 1 < ws.size() ? ",\n" : "\n");
+                   ", \"width\": " + fixed(w.width, 2) + ", \"holed\": " + fixed(w.holed, 4) + "}" +
+                   (i + 1 < ws.size() ? ",\n" : "\n");
         }
         out += "     ]";
     };
@@ -309,8 +309,9 @@ std::string docsTables(const CourseWindows& windows) {
     };
     out += "\nRotate-and-power, every wind speed: the best window in degrees @ its power step.\n";
     grid(false);
-    out += "\nPull, every wind speed: the best window of throw angles in degrees @ the pull "
-           "length.\n";
+    out +=
+        "\nPull, every wind speed: the best window of throw angles in degrees @ the pull "
+        "length.\n";
     grid(true);
     return out;
 }

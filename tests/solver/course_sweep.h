@@ -90,8 +90,8 @@ struct HoleWindows {
 // What a sweep tries.
 struct SweepPlan {
     std::vector<int> winds;
-    AngleGrid aim;    // rotate-and-power aim angles
-    AngleGrid throw_; // pull throw angles
+    AngleGrid aim;     // rotate-and-power aim angles
+    AngleGrid throw_;  // pull throw angles
     // Pull lengths: a coarse grid from lengthStart to the longest pull, then the best two
     // coarse lengths again at +-lengthFine, +-2 lengthFine, ... up to half a coarse step.
     float lengthStart = 0.0f;

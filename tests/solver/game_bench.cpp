@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/app/engine.h"
@@ -67,6 +68,7 @@ GameBench::GameBench() {
         std::make_unique<engine::RenderDevice>(display_->renderer(), kScreenWidth, kScreenHeight);
     device_->setResources(&engine_->resources());
     // Hundreds of thousands of shots: nothing is heard, so nothing piles up in the backend.
+    wasMuted_ = engine::Audio::muted();
     engine::Audio::setMuted(true);
 
     game_ = std::make_unique<Vantry::VantryGame>();
@@ -118,7 +120,7 @@ GameBench::~GameBench() {
     engine_.reset();
     device_.reset();
     display_.reset();
-    engine::Audio::setMuted(false);
+    engine::Audio::setMuted(wasMuted_);
 }
 
 bool GameBench::playHole(const std::string& name) {
@@ -127,7 +129,7 @@ bool GameBench::playHole(const std::string& name) {
     engine::Random::seed(seedOf(name));
     for (int restarts = 0; restarts < kMaxRestarts; ++restarts) {
         levels_->RestartNewGame();
-        if (levels_->CurrentLevel()->Name() != name)
+        if (levels_->CurrentLevel() && levels_->CurrentLevel()->Name() != name)
             levels_->LevelNext();
         if (levels_->CurrentLevel() && levels_->CurrentLevel()->Name() == name) {
             camera_->SetToCurrentLevel();

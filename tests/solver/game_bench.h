@@ -117,6 +117,7 @@ class GameBench {
     std::unique_ptr<engine::RenderDevice> device_;
     std::unique_ptr<Vantry::VantryGame> game_;
     bool started_ = false;
+    bool wasMuted_ = false;
 
     std::shared_ptr<Vantry::Ball> ball_;
     std::shared_ptr<Vantry::PunchCursor> cursor_;

@@ -121,9 +121,9 @@ void BallStatePunched::Launch() {
             float strength = settings->PunchForce() * static_cast<float>(punchCursor->PowerCoeff());
             body->addImpulse(engine::Vec2{right.x, right.y} * strength);
             if (windSpeedGenerator)
-                windPush = {settings->WindForce() *
-                                static_cast<float>(windSpeedGenerator->CurrWindSpeed()),
-                            0.0f};
+                windPush = {
+                    settings->WindForce() * static_cast<float>(windSpeedGenerator->CurrWindSpeed()),
+                    0.0f};
             FeelWind();
             break;
         }
