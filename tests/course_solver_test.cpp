@@ -108,6 +108,10 @@ class CourseSolver : public ::testing::Test {
                Outcome::Holed;
     }
 
+    std::vector<int> strongestAndCalm() const {
+        return {plan_.winds.front(), 0, plan_.winds.back()};
+    }
+
     std::unique_ptr<GameBench> bench_;
     SweepPlan plan_;
     CourseWindows windows_;
@@ -145,40 +149,69 @@ TEST_F(CourseSolver, TheWindowsFileHasAUsableWindowForEveryHoleWindAndControl) {
 
 // The small sweep: the strongest wind each way and calm air, at the committed power step or
 // pull length. Rotate-and-power is swept again as the full sweep sweeps it (every aim angle,
-// coarse then fine), and finds the committed window as the widest. Pull (whose windows are
-// wide, and slow to sweep at the fine step) has every coarse angle inside the window holing,
-// its first and last angles holing and the fine steps just outside missing.
-TEST_F(CourseSolver, ASmallSweepMeasuresTheCommittedWindows) {
-    const std::vector<int> winds = {plan_.winds.front(), 0, plan_.winds.back()};
+// coarse then fine), and finds the committed window as the widest; one test per wind, so that
+// they run side by side.
+enum class SmallSweepWind { StrongestHeadwind, Calm, StrongestTailwind };
+
+class CourseSolverAim : public CourseSolver,
+                        public ::testing::WithParamInterface<SmallSweepWind> {};
+
+TEST_P(CourseSolverAim, ASmallSweepMeasuresTheCommittedWindows) {
+    const int wind = strongestAndCalm()[static_cast<std::size_t>(GetParam())];
     for (const HoleWindows& hole : windows_.holes) {
         ASSERT_TRUE(bench_->playHole(hole.name));
-        for (int wind : winds) {
-            bench_->setWind(wind);
-            const Window* aim = windowAt(hole.rotateAndPower, wind);
-            ASSERT_NE(aim, nullptr);
-            course_solver::AngleSweep s = course_solver::sweepAngles(
-                plan_.aim, [&](float angle) { return holes(false, *aim, angle); });
-            const std::string what = describe(hole.name, "rotateAndPower", *aim);
-            EXPECT_NEAR(s.best.from, aim->from, 1e-3f) << what;
-            EXPECT_NEAR(s.best.to, aim->to, 1e-3f) << what;
+        bench_->setWind(wind);
+        const Window* aim = windowAt(hole.rotateAndPower, wind);
+        ASSERT_NE(aim, nullptr);
+        course_solver::AngleSweep s = course_solver::sweepAngles(
+            plan_.aim, [&](float angle) { return holes(false, *aim, angle); });
+        const std::string what = describe(hole.name, "rotateAndPower", *aim);
+        EXPECT_NEAR(s.best.from, aim->from, 1e-3f) << what;
+        EXPECT_NEAR(s.best.to, aim->to, 1e-3f) << what;
+    }
+}
 
+std::string windName(const ::testing::TestParamInfo<SmallSweepWind>& param) {
+    switch (param.param) {
+        case SmallSweepWind::StrongestHeadwind:
+            return "StrongestHeadwind";
+        case SmallSweepWind::Calm:
+            return "Calm";
+        case SmallSweepWind::StrongestTailwind:
+            break;
+    }
+    return "StrongestTailwind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Winds, CourseSolverAim,
+                         ::testing::Values(SmallSweepWind::StrongestHeadwind, SmallSweepWind::Calm,
+                                           SmallSweepWind::StrongestTailwind),
+                         windName);
+
+// Pull windows are wide and slow to sweep at the fine step: every coarse throw angle inside the
+// committed window holes, its first and last angles hole and the fine steps outside them miss.
+TEST_F(CourseSolver, ASmallSweepMeasuresTheCommittedPullWindows) {
+    const course_solver::AngleGrid& grid = plan_.throw_;
+    for (const HoleWindows& hole : windows_.holes) {
+        ASSERT_TRUE(bench_->playHole(hole.name));
+        for (int wind : strongestAndCalm()) {
+            bench_->setWind(wind);
             const Window* pull = windowAt(hole.pull, wind);
             ASSERT_NE(pull, nullptr);
-            const course_solver::AngleGrid& grid = plan_.throw_;
-            const std::string pulled = describe(hole.name, "pull", *pull);
+            const std::string what = describe(hole.name, "pull", *pull);
             for (int i = 0; i < grid.count(); i += grid.ratio()) {
                 const float angle = grid.at(i);
                 if (angle >= pull->from - 1e-3f && angle <= pull->to + 1e-3f) {
-                    EXPECT_TRUE(holes(true, *pull, angle)) << pulled << ": missed at " << angle;
+                    EXPECT_TRUE(holes(true, *pull, angle)) << what << ": missed at " << angle;
                 }
             }
-            EXPECT_TRUE(holes(true, *pull, pull->from)) << pulled;
-            EXPECT_TRUE(holes(true, *pull, pull->to)) << pulled;
+            EXPECT_TRUE(holes(true, *pull, pull->from)) << what;
+            EXPECT_TRUE(holes(true, *pull, pull->to)) << what;
             if (pull->from - grid.fine >= grid.start - 1e-3f) {
-                EXPECT_FALSE(holes(true, *pull, pull->from - grid.fine)) << pulled;
+                EXPECT_FALSE(holes(true, *pull, pull->from - grid.fine)) << what;
             }
             if (pull->to + grid.fine <= grid.end + 1e-3f) {
-                EXPECT_FALSE(holes(true, *pull, pull->to + grid.fine)) << pulled;
+                EXPECT_FALSE(holes(true, *pull, pull->to + grid.fine)) << what;
             }
         }
     }
