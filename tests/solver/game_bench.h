@@ -7,7 +7,8 @@
 // for rotate-and-power, a throw of the scene's pull control plus the wind's addend for pull),
 // and decided by the flight's own contact rules (the cup trigger, the side bounds travelling
 // with the camera, the flag, coins). Only the game's flow is left out: the bench listens to
-// the flight's outcomes itself.
+// the flight's outcomes itself. A shot plays the same whatever shots came before it (see
+// prepareShot), so a window measured in one order holds in any other.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +16,6 @@
 #include "engine/math/vec2.h"
 
 namespace engine {
-class Collider;
 class Display;
 class Engine;
 class PhysicsMaterial;
@@ -29,7 +29,6 @@ class PullCtrl;
 namespace Vantry {
 class Ball;
 class CameraCtrl;
-class Level;
 class LevelsManager;
 class PunchCursor;
 class VantryGame;
@@ -37,8 +36,6 @@ class WindSpeedGenerator;
 }  // namespace Vantry
 
 namespace course_solver {
-
-enum class Control { RotateAndPower, Pull };
 
 // How a shot ended: in the cup, through a side bound, at rest, kept from the cup by the
 // ground (rolling in a hollow without the energy to climb out towards the cup), or
@@ -88,7 +85,7 @@ class GameBench {
     float angleStart() const;
     float angleEnd() const;
     int powerSteps() const;
-    // The pull: its shortest throwing and its longest pull, world units.
+    // The pull: the shortest release that throws and the longest pull, world units.
     float pullMin() const;
     float pullMax() const;
 
