@@ -40,6 +40,7 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/game_event.h"
 #include "game/flow/vantry_game.h"
+#include "game/menus/menu_state_timer_show.h"
 #include "game/services/prefs_center.h"
 #include "game/util/extension_methods.h"
 
@@ -104,6 +105,8 @@ GameBench::GameBench(const BallPhysics& physics) {
     camera_ = c->resolve<Vantry::CameraCtrl>();
     wind_ = c->resolve<Vantry::WindSpeedGenerator>();
     controllerSettings_ = c->resolve<Vantry::GameController::Settings>();
+    if (auto timer = c->resolve<Vantry::MenuStateTimerShow::Settings>())
+        shotSeconds_ = timer->TimeCountDown();
     auto rotate = c->resolve<Vantry::PunchStateRotate::Settings>();
     angleStart_ = rotate->AngleStart();
     angleEnd_ = rotate->AngleEnd();
@@ -128,7 +131,7 @@ GameBench::GameBench(const BallPhysics& physics) {
             holeNames_.push_back(name);
     }
     started_ = ball_ && cursor_ && levels_ && camera_ && wind_ && controllerSettings_ &&
-               pullCtrl_ && ballMaterial_ && ball_->RigidBall() && !holeNames_.empty() &&
+               shotSeconds_ > 0.0f && pullCtrl_ && ballMaterial_ && ball_->RigidBall() && !holeNames_.empty() &&
                cursor_->CursorDots().size() > 0;
     if (!started_)
         engine::Log::error("GameBench: the game lacks a service the shots need");
@@ -181,7 +184,10 @@ bool GameBench::playHole(const std::string& name) {
         return false;
     engine::Random::seed(seedOf(name));
     for (int restarts = 0; restarts < kMaxRestarts; ++restarts) {
+        // As the game restarts a run (the camera framing its first hole) and moves on from a
+        // completed one.
         levels_->RestartNewGame();
+        camera_->SetToCurrentLevel();
         if (levels_->CurrentLevel() && levels_->CurrentLevel()->Name() != name)
             levels_->LevelNext();
         if (levels_->CurrentLevel() && levels_->CurrentLevel()->Name() == name) {
@@ -276,7 +282,7 @@ Outcome GameBench::fly() {
     engine::PhysicsWorld& world = engine_->physics();
     engine::Rigidbody* body = ball_->RigidBall();
     const float dt = clock.fixedDelta;
-    const int steps = static_cast<int>(std::lround(kShotSeconds / dt));
+    const int steps = static_cast<int>(std::lround(shotSeconds_ / dt));
     const float g = std::fabs(world.gravity().y * body->gravityScale());
     // Angular kinetic energy per mass of a disc: (1/2)(r^2/2) w^2.
     const float spin = 0.25f * ballRadius_ * ballRadius_;

@@ -57,8 +57,6 @@ struct BallPhysics {
 
 class GameBench {
   public:
-    // A shot still rolling after this long is given up: the shot clock would end it.
-    static constexpr float kShotSeconds = 10.0f;
     // At rest: moving sideways slower than kRestSpeed and up or down slower than kRestHop for
     // kRestSteps physics steps in a row (a ball resting on the ground keeps hopping by a
     // tenth of a metre per second or so: the bounce of one step's gravity).
@@ -113,6 +111,9 @@ class GameBench {
 
     // Where the last shot left the ball, relative to the tee.
     engine::Vec2 lastEnd() const { return lastEnd_; }
+    // A shot still rolling after this long is given up: the shot clock (the in-game timer's
+    // timeCountDown, which runs from the tee) would end it.
+    float shotSeconds() const { return shotSeconds_; }
     // Seconds the last shot took.
     float lastSeconds() const { return lastSeconds_; }
 
@@ -146,6 +147,7 @@ class GameBench {
     Dellen::BallTrajectory::PullCtrl* pullCtrl_ = nullptr;
     std::shared_ptr<engine::PhysicsMaterial> ballMaterial_;
     std::vector<std::string> holeNames_;
+    float shotSeconds_ = 0.0f;
     float angleStart_ = 0.0f;
     float angleEnd_ = 0.0f;
 
