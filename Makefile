@@ -10,7 +10,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test deps release debug asan bench format clean
+.PHONY: play test deps release debug asan bench solve format clean
 
 play: release
 	./build/release/vantry-golf $(ARGS)
@@ -23,6 +23,15 @@ bench: deps
 	@[ -f build/bench/CMakeCache.txt ] || cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_TESTS=OFF
 	cmake --build build/bench -j $(JOBS) --target vantry_bench
 	./build/bench/bench/vantry_bench $(ARGS)
+
+# The course solver's full sweep in a release build: every hole under every wind speed, both
+# shot controls, JOBS holes at a time; rewrites Settings/CourseWindows.json and the tables of
+# docs/course.md. HOLE=<name> measures one hole and rewrites only its part.
+solve: deps
+	@[ -f build/solve/CMakeCache.txt ] || cmake -S . -B build/solve -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_BENCH=OFF
+	cmake --build build/solve -j $(JOBS) --target vantry_tests
+	VANTRY_SOLVER_FULL=1 VANTRY_SOLVER_JOBS=$(JOBS) VANTRY_SOLVER_HOLE=$(HOLE) \
+		./build/solve/tests/vantry_tests --gtest_filter='CourseSolverFull.*'
 
 # Installs only what is missing, so a second run is quick and quiet.
 deps:

@@ -377,7 +377,7 @@ class BallScene : public ::testing::Test {
         levels_ = c.resolve<Vantry::LevelsManager>();
     }
 
-    // Wind is not read by the flight; a calm generator without particles serves.
+    // A calm generator without particles; a test sets a wind with SetWindSpeed.
     void BindWind(engine::Container& c) {
         engine::SceneObject& holder = Make("WindParticles");
         c.bindInstance(MakeRecord<Vantry::WindSpeedGenerator::Settings>(

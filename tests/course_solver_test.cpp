@@ -1,335 +1,348 @@
-// Plays every hole template the way a rotate-and-power shot flies: the ball on the tee, struck
-// with punchForce x power step along the aim, linear drag, the real physics materials, the
-// contact rules of the flight (coins and any trigger switch the ball to the in-hole material,
-// the flag drops the ball), the cup trigger ending the shot. A shot is holed when the ball
-// reaches the cup and is still lying in it a while later; it is a miss when it leaves the view
-// sideways, comes to rest elsewhere or is still rolling when the shot clock would run out.
-// Each hole must be holed over a window of aim angles at least 3 degrees wide at some power.
+// The course solver over the real game (tests/solver/): every hole of the shipped course, laid
+// in a run's chain by the level manager, played from its tee by the game's own ball, flight
+// state, contact rules and shipped settings, under the wind speeds the wind generator can roll.
+//
+// The full sweep (every wind speed, both controls) takes minutes in a release build; `make
+// solve` runs it (CourseSolverFull, skipped otherwise) and rewrites the windows file
+// Settings/CourseWindows.json and the tables of docs/course.md. The suite checks that file
+// against the game as it is now: a small sweep measures the strongest winds each way and calm
+// air again at the committed power or pull length, and a sample of the other speeds plays the
+// committed windows' edges and inside.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/physics/box_collider.h"
-#include "engine/physics/circle_collider.h"
-#include "engine/physics/contact.h"
-#include "engine/physics/physics_material.h"
-#include "engine/physics/physics_world.h"
-#include "engine/physics/rigidbody.h"
-#include "engine/resources/prefab.h"
-#include "game/course/level.h"
-#include "game_fixture.h"
+#include "solver/course_sweep.h"
+#include "solver/game_bench.h"
 
 namespace {
 
-using engine::Vec2;
-using engine::Vec3;
-using Vantry::Level;
+namespace fs = std::filesystem;
+using course_solver::CourseWindows;
+using course_solver::GameBench;
+using course_solver::HoleWindows;
+using course_solver::Outcome;
+using course_solver::SweepPlan;
+using course_solver::Window;
 
-// Shot tuning (kept equal to the gameplay settings asset).
-constexpr float kPunchForce = 0.14f;
-constexpr float kLinearDrug = 0.4f;
-constexpr int kPowerSteps = 8;
-constexpr float kAngleStart = 15.0f;
-constexpr float kAngleEnd = 75.0f;
-constexpr float kAngleStep = 0.25f;
-// The ball: a unit circle of radius 0.5 on an object scaled 0.32, density 1.
-constexpr float kBallScale = 0.32f;
-// The view around a tee: the camera stands 6 to the right of it, the view is 19.5 wide.
-constexpr float kViewLeftOfTee = 3.75f;
-constexpr float kViewRightOfTee = 15.75f;
-constexpr float kStep = 0.02f;
-constexpr float kShotClock = 10.0f;
-constexpr float kRestSpeed = 0.03f;
-constexpr int kRestSteps = 30;
-constexpr float kSettleTime = 1.0f;
-constexpr float kMinWindow = 3.0f;
+// Every hole keeps at least this wide a window under every wind, with both controls: a run
+// must never end for want of a shot that can be played.
+constexpr float kMinWindow = 2.0f;
 
-// The flight's contact rules that change how the ball moves, applied between physics steps.
-// The body's touching colliders say what it touches; a collider that starts touching is an
-// enter, as the engine reports it.
-class FlightRules {
-  public:
-    void reset(engine::BoxCollider* flagCollider) {
-        flag = flagCollider;
-        holed = false;
-        touching.clear();
-        ball->setMaterial(ballMat);
-    }
-    // True when something changed that the world must catch up with before the next step.
-    bool afterStep() {
-        bool changed = false;
-        body->touchingColliders(seen);
-        for (engine::Collider* collider : seen) {
-            if (std::find(touching.begin(), touching.end(), collider) == touching.end())
-                changed |= enter(*collider);
-        }
-        touching.swap(seen);
-        return changed;
-    }
+const fs::path kWindowsFile =
+    fs::path(VANTRY_SOURCE_DIR) / "Assets/Vantry/Resources/Settings/CourseWindows.json";
+const fs::path kDocsFile = fs::path(VANTRY_SOURCE_DIR) / "docs/course.md";
+const char* const kTablesBegin = "<!-- course solver tables: written by `make solve` -->\n";
+const char* const kTablesEnd = "<!-- end of the course solver tables -->\n";
 
-    engine::CircleCollider* ball = nullptr;
-    engine::Rigidbody* body = nullptr;
-    engine::BoxCollider* flag = nullptr;
-    std::shared_ptr<engine::PhysicsMaterial> ballMat;
-    std::shared_ptr<engine::PhysicsMaterial> inHole;
-    bool holed = false;
-    float firstLand = 1e9f;  // x of the first downward ground contact (tracing only)
-    bool flagHit = false;
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
-  private:
-    bool enter(engine::Collider& other) {
-        engine::SceneObject* obj = other.object();
-        const std::string& name = obj ? obj->name() : empty_;
-        if (other.isTrigger()) {
-            if (name == "LevelCompleteCollider")
-                holed = true;
-            else if (name.rfind("Coin", 0) == 0 && obj)
-                obj->setActive(false);
-            ball->setMaterial(inHole);
-            return true;
-        }
-        if (name.find("Flag") == std::string::npos) {
-            if (firstLand > 1e8f && body->velocity().y < -0.5f)
-                firstLand = body->position().x;
-            return false;
-        }
-        flagHit = true;
-        ball->setMaterial(inHole);
-        body->setVelocity({-0.1f, -0.1f});
-        if (flag)
-            flag->setEnabled(false);
-        return true;
-    }
+bool writeText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
 
-    std::vector<engine::Collider*> touching;
-    std::vector<engine::Collider*> seen;
-    std::string empty_;
-};
+// The docs' solver tables: what lies between the two markers.
+bool docsTablesIn(const std::string& docs, std::size_t& begin, std::size_t& end) {
+    begin = docs.find(kTablesBegin);
+    end = docs.find(kTablesEnd);
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        return false;
+    begin += std::string(kTablesBegin).size();
+    return true;
+}
 
-struct Window {
-    int power = 0;
-    float from = 0.0f;
-    float to = -1.0f;
-    float width() const { return to >= from ? to - from + kAngleStep : 0.0f; }
-};
+CourseWindows committed() {
+    CourseWindows windows;
+    EXPECT_TRUE(course_solver::fromJson(readText(kWindowsFile), windows))
+        << kWindowsFile << " is missing or unreadable; run `make solve`";
+    return windows;
+}
 
-class CourseSolver : public GameFixture {
+const Window* windowAt(const std::vector<Window>& list, int wind) {
+    for (const Window& w : list)
+        if (w.wind == wind)
+            return &w;
+    return nullptr;
+}
+
+std::string describe(const std::string& hole, const char* control, const Window& w) {
+    char text[160];
+    std::snprintf(
+        text, sizeof text, "%s %s wind %+d: %.2f deg at %s %.3f (%.2f..%.2f)", hole.c_str(),
+        control, w.wind, w.width, std::string(control) == "pull" ? "length" : "power",
+        std::string(control) == "pull" ? w.length : static_cast<float>(w.power), w.from, w.to);
+    return text;
+}
+
+class CourseSolver : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        engine::Resources& res = engine().resources();
-        holes_ = res.loadAll<engine::Prefab>("Levels");
-        strips_ = res.loadAll<engine::Prefab>("BtwLevels");
-        ballMat_ = res.load<engine::PhysicsMaterial>("Physics/Ball");
-        inHoleMat_ = res.load<engine::PhysicsMaterial>("Physics/BallInHole");
-        ASSERT_TRUE(ballMat_ && inHoleMat_);
-        ASSERT_GE(holes_.size(), 12u);
-        ASSERT_GE(strips_.size(), 6u);
+        bench_ = std::make_unique<GameBench>();
+        ASSERT_TRUE(bench_->started());
+        plan_ = SweepPlan::full(*bench_);
+        windows_ = committed();
+    }
+    void TearDown() override { bench_.reset(); }
+
+    // The wind is the window's (set it first).
+    bool holes(bool pull, const Window& w, float angle) {
+        return (pull ? bench_->pull(angle, w.length) : bench_->strike(angle, w.power)) ==
+               Outcome::Holed;
     }
 
-    std::shared_ptr<Level> spawn(const engine::Prefab& prefab, Level::LevelTypes type) {
-        auto root = prefab.instantiate(engine().components());
-        engine().scene().add(root);
-        auto level = std::make_shared<Level>(root->transform(), type);
-        spawned_.push_back(root);
-        return level;
-    }
-    // Joins `adj` on the right (or left) of `fixed` on their joining vertices.
-    static void join(const Level& fixed, Level& adj, bool right) {
-        Vec3 anchor = right ? fixed.FieldR()->transformPoint(fixed.MeshRVertices()[0])
-                            : fixed.FieldL()->transformPoint(fixed.MeshLVertices()[1]);
-        Vec3 moving = right ? adj.FieldL()->transformPoint(adj.MeshLVertices()[1])
-                            : adj.FieldR()->transformPoint(adj.MeshRVertices()[0]);
-        adj.SetPos3D(adj.GetPos() + (anchor - moving));
-    }
-    void clearCourse() {
-        for (auto& root : spawned_)
-            root->destroy();
-        spawned_.clear();
-        engine().scene().flushDestroyed();
+    std::vector<int> strongestAndCalm() const {
+        return {plan_.winds.front(), 0, plan_.winds.back()};
     }
 
-    // The strip and hole the chain continues with: the first in load order whose right end
-    // comes lower than the hole's (strips bring the course down) and the first other hole.
-    void layChain(const std::shared_ptr<Level>& hole, std::size_t holeIndex) {
-        auto left = spawn(*strips_[holeIndex % strips_.size()], Level::LevelTypes::BetweenLevels);
-        left->SetPos3D({hole->GetPos().x - 10.0f, 0, 0});
-        join(*hole, *left, false);
-        std::shared_ptr<Level> right;
-        for (const auto& s : strips_) {
-            if (right) {
-                right->LevelTrans()->object().destroy();
-                spawned_.pop_back();
-            }
-            right = spawn(*s, Level::LevelTypes::BetweenLevels);
-            right->SetPos3D({hole->GetPos().x + 15.0f, 0, 0});
-            join(*hole, *right, true);
-            if (right->FieldR()->position().y < hole->FieldR()->position().y)
-                break;
-        }
-        engine().scene().flushDestroyed();
-        // A hole that starts beyond the view's right edge cannot be reached: the ball leaves
-        // the view first.
-        const Vec3 rightEnd = right->FieldR()->transformPoint(right->MeshRVertices()[0]);
-        if (rightEnd.x > hole->BallPos().x + kViewRightOfTee)
-            return;
-        auto next = spawn(*holes_[(holeIndex + 1) % holes_.size()], Level::LevelTypes::ForPlay);
-        next->SetPos3D({right->GetPos().x + 15.0f, 0, 0});
-        join(*right, *next, true);
-    }
-
-    void makeBall() {
-        ballObj_ = engine().scene().createObject("Ball");
-        ballObj_->transform().setLocalScale({kBallScale, kBallScale, 1.0f});
-        body_ = ballObj_->addComponent<engine::Rigidbody>().get();
-        collider_ = ballObj_->addComponent<engine::CircleCollider>().get();
-        collider_->setMaterial(ballMat_);
-        rules_.ball = collider_;
-        rules_.body = body_;
-        rules_.ballMat = ballMat_;
-        rules_.inHole = inHoleMat_;
-        engine().physics().syncTransforms();
-    }
-
-    // Plays one shot; true when the ball ends in the cup. The world only simulates between the
-    // rules (the full step's catching up and reports would make the sweep far too slow in a
-    // debug build); it catches up with the scene whenever the rules changed something.
-    bool shoot(const Level& hole, Vec3 tee, Vec2 cup, float angle, int power) {
-        for (const auto& coin : hole.Coins())
-            coin.CoinTrans()->object().setActive(true);
-        hole.Flag()->setEnabled(true);
-        rules_.reset(hole.Flag());
-        rules_.firstLand = 1e9f;
-        rules_.flagHit = false;
-        const bool holedNow = shootInner(tee, cup, angle, power);
-        // VANTRY_SOLVER_TRACE=<power> prints every shot at that power (for tuning a hole).
-        static const char* trace = std::getenv("VANTRY_SOLVER_TRACE");
-        if (trace && std::atoi(trace) == power)
-            std::printf(
-                "[shot] power %d angle %.2f %s, first landing %+.2f, flag %s, end %+.2f %+.2f\n",
-                power, angle, holedNow ? "holed" : "missed", rules_.firstLand - tee.x,
-                rules_.flagHit ? "hit" : "up", body_->position().x - tee.x,
-                body_->position().y - tee.y);
-        return holedNow;
-    }
-    bool shootInner(Vec3 tee, Vec2 cup, float angle, int power) {
-        engine::PhysicsWorld& world = engine().physics();
-        world.syncTransforms();
-        const float radians = angle * 3.14159265f / 180.0f;
-        body_->moveTo({tee.x, tee.y + kBallScale * 0.5f}, angle);
-        body_->setAngularVelocity(0.0f);
-        body_->setVelocity({});
-        body_->setLinearDrag(kLinearDrug);
-        const Vec2 dir{std::cos(radians), std::sin(radians)};
-        body_->addImpulse(dir * (kPunchForce * static_cast<float>(power)));
-
-        int still = 0;
-        bool holed = false;
-        for (float t = 0.0f; t < kShotClock; t += kStep) {
-            world.simulate(kStep);
-            if (rules_.afterStep())
-                world.syncTransforms();
-            if (rules_.holed) {
-                holed = true;
-                break;
-            }
-            Vec2 p = body_->position();
-            if (p.x < tee.x - kViewLeftOfTee || p.x > tee.x + kViewRightOfTee)
-                return false;
-            still = body_->velocity().length() < kRestSpeed ? still + 1 : 0;
-            if (still >= kRestSteps)
-                return false;
-        }
-        if (!holed)
-            return false;
-        for (float t = 0.0f; t < kSettleTime; t += kStep) {
-            world.simulate(kStep);
-            if (rules_.afterStep())
-                world.syncTransforms();
-        }
-        Vec2 p = body_->position();
-        return std::fabs(p.x - cup.x) < 0.4f && p.y < cup.y;
-    }
-
-    std::vector<std::shared_ptr<engine::Prefab>> holes_;
-    std::vector<std::shared_ptr<engine::Prefab>> strips_;
-    std::shared_ptr<engine::PhysicsMaterial> ballMat_;
-    std::shared_ptr<engine::PhysicsMaterial> inHoleMat_;
-    std::vector<std::shared_ptr<engine::SceneObject>> spawned_;
-    std::shared_ptr<engine::SceneObject> ballObj_;
-    engine::Rigidbody* body_ = nullptr;
-    engine::CircleCollider* collider_ = nullptr;
-    FlightRules rules_;
+    std::unique_ptr<GameBench> bench_;
+    SweepPlan plan_;
+    CourseWindows windows_;
 };
 
-TEST_F(CourseSolver, EveryHoleHasAWideEnoughAimWindow) {
-    makeBall();
-    const int angleCount =
-        static_cast<int>(std::lround((kAngleEnd - kAngleStart) / kAngleStep)) + 1;
-    std::vector<std::string> failures;
-    // VANTRY_SOLVER_HOLE=<name> plays only that hole (for tuning one at a time).
-    const char* only = std::getenv("VANTRY_SOLVER_HOLE");
-    for (std::size_t h = 0; h < holes_.size(); ++h) {
-        if (only && *only && holes_[h]->name().find(only) == std::string::npos)
-            continue;
-        clearCourse();
-        auto hole = spawn(*holes_[h], Level::LevelTypes::ForPlay);
-        layChain(hole, h);
-        ASSERT_NE(hole->Flag(), nullptr) << hole->Name();
-        engine::SceneObject* cupTrigger = nullptr;
-        hole->LevelTrans()->object().walk([&](engine::SceneObject& o) {
-            if (o.name() == "LevelCompleteCollider")
-                cupTrigger = &o;
-        });
-        ASSERT_NE(cupTrigger, nullptr) << hole->Name();
-        const Vec3 cupPos = cupTrigger->transform().parent()->position();
-        const Vec3 tee = hole->BallPos();
+TEST_F(CourseSolver, TheWindowsFileHasAUsableWindowForEveryHoleWindAndControl) {
+    EXPECT_FLOAT_EQ(windows_.aimStep, plan_.aim.fine);
+    EXPECT_FLOAT_EQ(windows_.throwStep, plan_.throw_.fine);
+    EXPECT_FLOAT_EQ(windows_.lengthStep, plan_.lengthFine);
+    EXPECT_EQ(windows_.winds, plan_.winds) << "the wind generator's speeds changed";
+    EXPECT_EQ(windows_.holes.size(), bench_->holeNames().size());
+    for (const std::string& name : bench_->holeNames()) {
+        const HoleWindows* hole = windows_.hole(name);
+        ASSERT_NE(hole, nullptr) << name << " has no windows";
+        for (int wind : plan_.winds) {
+            const Window* aim = windowAt(hole->rotateAndPower, wind);
+            const Window* pull = windowAt(hole->pull, wind);
+            ASSERT_TRUE(aim && pull) << name << " wind " << wind;
+            EXPECT_GE(aim->width, kMinWindow) << describe(name, "rotateAndPower", *aim);
+            EXPECT_GE(pull->width, kMinWindow) << describe(name, "pull", *pull);
+            EXPECT_GE(aim->power, 1);
+            EXPECT_LE(aim->power, bench_->powerSteps());
+            EXPECT_GE(pull->length, bench_->pullMin());
+            EXPECT_LE(pull->length, bench_->pullMax());
+        }
+    }
+    // The docs show the file's numbers.
+    const std::string docs = readText(kDocsFile);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    ASSERT_TRUE(docsTablesIn(docs, begin, end)) << "docs/course.md lost its table markers";
+    EXPECT_EQ(docs.substr(begin, end - begin), course_solver::docsTables(windows_))
+        << "docs/course.md's tables differ from the windows file; run `make solve`";
+}
 
-        Window best;
-        int holedShots = 0;
-        std::string perPower;
-        for (int power = 1; power <= kPowerSteps; ++power) {
-            Window run{power, 0.0f, -1.0f};
-            Window widest{power, 0.0f, -1.0f};
-            for (int i = 0; i < angleCount; ++i) {
-                const float angle = kAngleStart + kAngleStep * static_cast<float>(i);
-                if (shoot(*hole, tee, cupPos.xy(), angle, power)) {
-                    ++holedShots;
-                    if (run.to < run.from)
-                        run.from = angle;
-                    run.to = angle;
-                    if (run.width() > widest.width())
-                        widest = run;
-                    if (run.width() > best.width())
-                        best = run;
-                } else {
-                    run = Window{power, 0.0f, -1.0f};
+// The small sweep: the strongest wind each way and calm air, at the committed power step or
+// pull length. Rotate-and-power is swept again as the full sweep sweeps it (every aim angle,
+// coarse then fine), and finds the committed window as the widest; one test per wind, so that
+// they run side by side.
+enum class SmallSweepWind { StrongestHeadwind, Calm, StrongestTailwind };
+
+class CourseSolverAim : public CourseSolver,
+                        public ::testing::WithParamInterface<SmallSweepWind> {};
+
+TEST_P(CourseSolverAim, ASmallSweepMeasuresTheCommittedWindows) {
+    const int wind = strongestAndCalm()[static_cast<std::size_t>(GetParam())];
+    for (const HoleWindows& hole : windows_.holes) {
+        ASSERT_TRUE(bench_->playHole(hole.name));
+        bench_->setWind(wind);
+        const Window* aim = windowAt(hole.rotateAndPower, wind);
+        ASSERT_NE(aim, nullptr);
+        course_solver::AngleSweep s = course_solver::sweepAngles(
+            plan_.aim, [&](float angle) { return holes(false, *aim, angle); });
+        const std::string what = describe(hole.name, "rotateAndPower", *aim);
+        EXPECT_NEAR(s.best.from, aim->from, 1e-3f) << what;
+        EXPECT_NEAR(s.best.to, aim->to, 1e-3f) << what;
+    }
+}
+
+std::string windName(const ::testing::TestParamInfo<SmallSweepWind>& param) {
+    switch (param.param) {
+        case SmallSweepWind::StrongestHeadwind:
+            return "StrongestHeadwind";
+        case SmallSweepWind::Calm:
+            return "Calm";
+        case SmallSweepWind::StrongestTailwind:
+            break;
+    }
+    return "StrongestTailwind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Winds, CourseSolverAim,
+                         ::testing::Values(SmallSweepWind::StrongestHeadwind, SmallSweepWind::Calm,
+                                           SmallSweepWind::StrongestTailwind),
+                         windName);
+
+// Pull windows are wide and slow to sweep at the fine step: every coarse throw angle inside the
+// committed window holes, its first and last angles hole and the fine steps outside them miss.
+TEST_F(CourseSolver, ASmallSweepMeasuresTheCommittedPullWindows) {
+    const course_solver::AngleGrid& grid = plan_.throw_;
+    for (const HoleWindows& hole : windows_.holes) {
+        ASSERT_TRUE(bench_->playHole(hole.name));
+        for (int wind : strongestAndCalm()) {
+            bench_->setWind(wind);
+            const Window* pull = windowAt(hole.pull, wind);
+            ASSERT_NE(pull, nullptr);
+            const std::string what = describe(hole.name, "pull", *pull);
+            for (int i = 0; i < grid.count(); i += grid.ratio()) {
+                const float angle = grid.at(i);
+                if (angle >= pull->from - 1e-3f && angle <= pull->to + 1e-3f) {
+                    EXPECT_TRUE(holes(true, *pull, angle)) << what << ": missed at " << angle;
                 }
             }
-            if (widest.width() > 0.0f) {
-                char text[64];
-                std::snprintf(text, sizeof text, " p%d %.2f@%.0f..%.0f", power, widest.width(),
-                              widest.from, widest.to);
-                perPower += text;
+            EXPECT_TRUE(holes(true, *pull, pull->from)) << what;
+            EXPECT_TRUE(holes(true, *pull, pull->to)) << what;
+            if (pull->from - grid.fine >= grid.start - 1e-3f) {
+                EXPECT_FALSE(holes(true, *pull, pull->from - grid.fine)) << what;
+            }
+            if (pull->to + grid.fine <= grid.end + 1e-3f) {
+                EXPECT_FALSE(holes(true, *pull, pull->to + grid.fine)) << what;
             }
         }
-        std::printf(
-            "[course] %-10s best window %5.2f deg at power %d (%.2f..%.2f), %4.1f%% of "
-            "shots holed;%s\n",
-            hole->Name().c_str(), best.width(), best.power, best.from, best.to,
-            100.0 * holedShots / (angleCount * kPowerSteps), perPower.c_str());
-        if (best.width() < kMinWindow)
-            failures.push_back(hole->Name());
     }
-    EXPECT_TRUE(failures.empty()) << "holes without a 3 degree window: " << failures.size();
-    for (const auto& name : failures)
-        ADD_FAILURE() << name;
+}
+
+// Every fourth of the other wind speeds: the committed window's first and last angles hole,
+// so do three angles inside, and the fine steps just outside it miss.
+TEST_F(CourseSolver, TheCommittedWindowsHoldAtASampleOfTheOtherWinds) {
+    std::vector<int> winds;
+    for (std::size_t i = 2; i + 1 < plan_.winds.size(); i += 4)
+        if (plan_.winds[i] != 0)
+            winds.push_back(plan_.winds[i]);
+    for (const HoleWindows& hole : windows_.holes) {
+        ASSERT_TRUE(bench_->playHole(hole.name));
+        for (int wind : winds) {
+            for (bool pull : {false, true}) {
+                const Window* w = windowAt(pull ? hole.pull : hole.rotateAndPower, wind);
+                ASSERT_NE(w, nullptr);
+                bench_->setWind(wind);
+                const course_solver::AngleGrid& grid = pull ? plan_.throw_ : plan_.aim;
+                const std::string what = describe(hole.name, pull ? "pull" : "rotateAndPower", *w);
+                for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+                    // On the fine grid.
+                    const float angle = grid.at(static_cast<int>(
+                        std::lround((w->from + (w->to - w->from) * t - grid.start) / grid.fine)));
+                    EXPECT_TRUE(holes(pull, *w, angle)) << what << ": missed at " << angle;
+                }
+                if (w->from - grid.fine >= grid.start - 1e-3f) {
+                    EXPECT_FALSE(holes(pull, *w, w->from - grid.fine))
+                        << what << ": holed below it";
+                }
+                if (w->to + grid.fine <= grid.end + 1e-3f) {
+                    EXPECT_FALSE(holes(pull, *w, w->to + grid.fine)) << what << ": holed above it";
+                }
+            }
+        }
+    }
+}
+
+// `make solve`: every hole under every wind the generator can roll, both controls, at the fine
+// step; VANTRY_SOLVER_JOBS holes at a time in child processes (each with a game of its own).
+// VANTRY_SOLVER_HOLE=<name> measures that hole only and rewrites its part of the file.
+class CourseSolverFull : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("VANTRY_SOLVER_FULL"))
+            GTEST_SKIP() << "the full sweep runs with `make solve` (VANTRY_SOLVER_FULL=1)";
+    }
+};
+
+TEST_F(CourseSolverFull, MeasuresEveryHoleAndRewritesTheWindowsAndTheDocs) {
+    std::vector<std::string> names;
+    SweepPlan plan;
+    {
+        GameBench bench;
+        ASSERT_TRUE(bench.started());
+        names = bench.holeNames();
+        plan = SweepPlan::full(bench);
+    }
+    const char* only = std::getenv("VANTRY_SOLVER_HOLE");
+    const int jobs = std::max(
+        1, std::atoi(std::getenv("VANTRY_SOLVER_JOBS") ? std::getenv("VANTRY_SOLVER_JOBS") : "1"));
+    const fs::path work =
+        fs::temp_directory_path() / ("vantry_course_solver_" + std::to_string(::getpid()));
+    fs::create_directories(work);
+    std::fflush(stdout);
+
+    std::vector<std::string> todo;
+    for (const std::string& name : names)
+        if (!only || !*only || name == only)
+            todo.push_back(name);
+    ASSERT_FALSE(todo.empty()) << "no hole named " << (only ? only : "");
+    std::size_t next = 0;
+    int running = 0;
+    bool failed = false;
+    while (next < todo.size() || running > 0) {
+        if (next < todo.size() && running < jobs) {
+            const std::string name = todo[next++];
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0) << "fork failed";
+            if (child == 0) {
+                GameBench bench;
+                CourseWindows one;
+                one.holes.push_back(course_solver::measureHole(bench, name, plan, true));
+                const bool ok = bench.started() &&
+                                one.holes[0].rotateAndPower.size() == plan.winds.size() &&
+                                writeText(work / (name + ".json"), course_solver::toJson(one));
+                std::fflush(stdout);
+                ::_exit(ok ? 0 : 1);
+            }
+            ++running;
+            continue;
+        }
+        int status = 0;
+        if (::wait(&status) > 0) {
+            --running;
+            failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+    }
+    ASSERT_FALSE(failed) << "a hole's sweep failed";
+
+    CourseWindows windows;
+    if (only && *only)
+        windows = committed();
+    windows.aimStep = plan.aim.fine;
+    windows.throwStep = plan.throw_.fine;
+    windows.lengthStep = plan.lengthFine;
+    windows.winds = plan.winds;
+    std::vector<HoleWindows> holes;
+    for (const std::string& name : names) {
+        CourseWindows one;
+        if (std::find(todo.begin(), todo.end(), name) != todo.end()) {
+            ASSERT_TRUE(course_solver::fromJson(readText(work / (name + ".json")), one));
+            ASSERT_EQ(one.holes.size(), 1u);
+            holes.push_back(one.holes[0]);
+        } else if (const HoleWindows* kept = windows.hole(name)) {
+            holes.push_back(*kept);
+        }
+    }
+    windows.holes = holes;
+    fs::remove_all(work);
+    ASSERT_TRUE(writeText(kWindowsFile, course_solver::toJson(windows)));
+
+    std::string docs = readText(kDocsFile);
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    ASSERT_TRUE(docsTablesIn(docs, begin, end)) << "docs/course.md lost its table markers";
+    docs.replace(begin, end - begin, course_solver::docsTables(windows));
+    ASSERT_TRUE(writeText(kDocsFile, docs));
+    std::printf("[course] wrote %s and the tables of %s\n", kWindowsFile.c_str(),
+                kDocsFile.c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/engine.h"
 #include "engine/core/log.h"
@@ -305,6 +306,52 @@ TEST_F(WindTest, AMissingTemplateIsReportedAndTheWindStillRolls) {
     wind_->GenerateWindSpeed();
     wind_->Tick();
     EXPECT_EQ(wind_->CurrWindSpeed(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindTest, ASetSpeedBlowsAsARollOfItWouldAndZeroIsCalm) {
+    make(R"(, "windCoef": 0.5)");
+    wind_->SetWindSpeed(-6);
+    EXPECT_EQ(wind_->CurrWindSpeed(), -6);
+    EXPECT_FLOAT_EQ(wind_->AddToVelocity(), -3.0f);
+    EXPECT_TRUE(holder_->activeSelf());
+    EXPECT_EQ(holder_->transform().position(), engine::Vec3(6, 0.5f, 4));
+    WindParticle& part = *wind_->WindParts().front();
+    const float startX = part.Object()->transform().localPosition().x;
+    runFrames(30);
+    EXPECT_LT(part.Object()->transform().localPosition().x, startX) << "drifts to the left";
+
+    wind_->SetWindSpeed(0);
+    EXPECT_EQ(wind_->CurrWindSpeed(), 0);
+    EXPECT_EQ(wind_->AddToVelocity(), 0.0f);
+    EXPECT_FALSE(holder_->activeSelf());
+}
+
+TEST_F(WindTest, TheRollableSpeedsAreTheRangeWithCalmAirAdded) {
+    struct Case {
+        const char* fields;
+        std::vector<int> speeds;
+    };
+    const Case cases[] = {
+        {R"(, "minSpeed": -2, "maxSpeed": 3)", {-2, -1, 0, 1, 2}},
+        {R"(, "minSpeed": 2, "maxSpeed": 4)", {0, 2, 3}},
+        {R"(, "minSpeed": -4, "maxSpeed": -2)", {-4, -3, 0}},
+        {R"(, "minSpeed": 0, "maxSpeed": 1)", {0}},
+        {R"(, "minSpeed": 3, "maxSpeed": 3)", {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        make(c.fields);
+        EXPECT_EQ(wind_->RollableSpeeds(), c.speeds);
+    }
+    make();
+    const std::vector<int> speeds = wind_->RollableSpeeds();
+    ASSERT_EQ(speeds.size(), 34u);
+    EXPECT_EQ(speeds.front(), -17);
+    EXPECT_EQ(speeds.back(), 16);
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ void PhysicsWorld::step(float dt) {
     }
     stepping_ = true;
     syncTransforms();
+    applyForces();
     state_->world.Step(dt, kVelocityIterations, kPositionIterations);
     for (BodyHandle* body : bodies_)
         body->pullPose(simulatedSinceStep_);
@@ -138,9 +139,16 @@ void PhysicsWorld::simulate(float dt) {
         Log::error("PhysicsWorld::simulate was called from inside a physics step; ignored");
         return;
     }
+    applyForces();
     state_->world.Step(dt, kVelocityIterations, kPositionIterations);
     // Bodies may have moved and fallen asleep since their poses were last written.
     simulatedSinceStep_ = true;
+}
+
+void PhysicsWorld::applyForces() {
+    // Box2D clears forces after every step.
+    for (BodyHandle* body : bodies_)
+        body->applyForce();
 }
 
 std::size_t PhysicsWorld::contactPairCount() const {

@@ -25,7 +25,8 @@ struct WorldState;
 // step(dt), once per fixed step of the frame loop:
 //   1. catches up with the scene: bodies whose objects game code moved go to the new place,
 //      colliders whose size, scale or material changed are updated;
-//   2. advances Box2D (8 velocity, 3 position iterations);
+//   2. advances Box2D (8 velocity, 3 position iterations), each body pushed by its constant
+//      force;
 //   3. writes moving bodies' poses back to their objects (world x, y and angle; z is kept);
 //   4. tells ContactHandler components what started and stopped touching.
 //
@@ -50,7 +51,8 @@ class PhysicsWorld {
     void setGravity(Vec2 gravity);
 
     void step(float dt);
-    // Stage 2 of step() alone: advances the bodies by dt and nothing else. Objects are not
+    // Stage 2 of step() alone: advances the bodies by dt (constant forces included) and nothing
+    // else. Objects are not
     // caught up with nor written back, and handlers hear nothing; the next step() writes every
     // moving body's pose and reports the pairs whose touching changed meanwhile. For tools
     // that play many shots in a row through Rigidbody (moveTo, position, velocity,
@@ -84,6 +86,8 @@ class PhysicsWorld {
     void addCollider(Collider& collider);
     void removeCollider(Collider& collider);
     std::uint64_t nextSerial() { return nextSerial_++; }
+    // The bodies' constant forces, for the coming Box2D step.
+    void applyForces();
     // Puts live colliders that lost their body (a Rigidbody went) on the next one.
     void rehostColliders();
 

@@ -148,6 +148,13 @@ void Rigidbody::addImpulse(Vec2 impulse) {
     b->ApplyLinearImpulseToCenter(toB2(impulse), true);
 }
 
+void Rigidbody::setConstantForce(Vec2 newtons) {
+    constantForce_ = newtons;
+    body_->setForce(newtons);
+    if (b2Body* b = body_->body(); b && !(newtons == Vec2{}))
+        b->SetAwake(true);
+}
+
 void Rigidbody::moveTo(Vec2 position, float degrees) {
     if (*body_) {
         body_->moveTo(position, degrees);
@@ -217,6 +224,7 @@ void Rigidbody::onEnable() {
     def.gravityScale = gravityScale_;
     def.fixedRotation = fixedRotation_;
     body_->create(*world, *this, def);
+    body_->setForce(constantForce_);
     adoptColliders();
 }
 

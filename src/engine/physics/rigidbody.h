@@ -63,6 +63,12 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     float mass() const;
     // Changes the velocity by impulse / mass at once, and wakes the body.
     void addImpulse(Vec2 impulse);
+    // A steady push in newtons at the centre of mass, applied through every step (step and
+    // simulate) until changed; (0, 0) is none. Setting a non-zero one wakes the body; a body
+    // that falls asleep under it stays asleep until something wakes it. Kept while the body
+    // leaves the world and comes back; a copy starts without one.
+    Vec2 constantForce() const { return constantForce_; }
+    void setConstantForce(Vec2 newtons);
     // World position of the body (the object's while it is not in the world).
     Vec2 position() const;
     // Puts the body and its object at a world position and angle (degrees) now rather than at
@@ -99,6 +105,7 @@ class Rigidbody final : public ComponentOf<Rigidbody> {
     // Kept while there is no body, and given to the next one.
     Vec2 velocity_{};
     float angularVelocity_ = 0.0f;
+    Vec2 constantForce_{};
 
     // Never null; holds a Box2D body while the component is live.
     std::unique_ptr<detail::BodyHandle> body_;

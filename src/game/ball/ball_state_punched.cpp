@@ -9,6 +9,7 @@
 #include "engine/tween/tween_runner.h"
 #include "game/ball/ball.h"
 #include "game/ball/punch_cursor.h"
+#include "game/ball/wind_speed_generator.h"
 #include "game/course/level.h"
 #include "game/course/levels_manager.h"
 #include "game/flow/async_processor.h"
@@ -67,6 +68,7 @@ BallStatePunched::BallStatePunched(
         settings = std::make_shared<Settings>();
     if (!sceneSettings)
         sceneSettings = std::make_shared<SceneObjSettings>();
+    touching.reserve(8);
 }
 
 void BallStatePunched::Start() {
@@ -120,6 +122,11 @@ void BallStatePunched::Launch() {
             engine::Vec3 right = ballTrans->right();
             float strength = settings->PunchForce() * static_cast<float>(punchCursor->PowerCoeff());
             body->addImpulse(engine::Vec2{right.x, right.y} * strength);
+            if (windSpeedGenerator)
+                windPush = {
+                    settings->WindForce() * static_cast<float>(windSpeedGenerator->CurrWindSpeed()),
+                    0.0f};
+            FeelWind();
             break;
         }
         case BallCtrlTypes::Pull:
@@ -142,6 +149,19 @@ void BallStatePunched::Update() {
 
 void BallStatePunched::Stop() {
     isGroundTouch = false;
+    if (engine::Rigidbody* body = ball->RigidBall(); body && windPush != engine::Vec2{})
+        body->setConstantForce({});
+}
+
+void BallStatePunched::FeelWind() {
+    engine::Rigidbody* body = ball->RigidBall();
+    if (!body || windPush == engine::Vec2{})
+        return;
+    body->touchingColliders(touching);
+    bool onSomething = false;
+    for (const engine::Collider* other : touching)
+        onSomething |= !other->isTrigger();
+    body->setConstantForce(onSomething ? engine::Vec2{} : windPush);
 }
 
 void BallStatePunched::TriggerEntered(engine::Collider& other) {
@@ -187,6 +207,7 @@ void BallStatePunched::PickCoin(engine::Collider& other) {
 
 void BallStatePunched::CollisionEntered(const engine::Collision& contact) {
     canMeasure = false;
+    FeelWind();
     engine::SceneObject* otherObj = contact.object.get();
     if (otherObj == nullptr)
         return;
@@ -229,6 +250,7 @@ void BallStatePunched::Land() {
 
 void BallStatePunched::CollisionExited(const engine::Collision&) {
     canMeasure = true;
+    FeelWind();
 }
 
 void BallStatePunched::ExtraCoinsEarn() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/vec2.h"
 #include "engine/physics/physics_material.h"
@@ -58,6 +59,9 @@ class BallStatePunched final : public BallState {
         }
         const std::string& NameBoundRight() const { return nameBoundRight; }
         const std::string& NameBoundLeft() const { return nameBoundLeft; }
+        // Newtons on an aim-and-power ball in the air per m/s of wind, along +x for a positive
+        // wind (a pull throw gets the wind as a velocity addend instead).
+        float WindForce() const { return windForce; }
 
         template <class V>
         void visitFields(V& v) {
@@ -76,6 +80,7 @@ class BallStatePunched final : public BallState {
             v.field("ballMatInHole", ballMatInHole);
             v.field("nameBoundRight", nameBoundRight);
             v.field("nameBoundLeft", nameBoundLeft);
+            v.field("windForce", windForce);
         }
 
       private:
@@ -94,6 +99,7 @@ class BallStatePunched final : public BallState {
         engine::ResourceRef<engine::PhysicsMaterial> ballMatInHole;
         std::string nameBoundRight;
         std::string nameBoundLeft;
+        float windForce = 0.0f;
     };
 
     // The chip-in bonus label.
@@ -159,9 +165,16 @@ class BallStatePunched final : public BallState {
     engine::Vec2 LastVelocity() const { return lastVelocity; }
     bool CanMeasure() const { return canMeasure; }
     float TimeNoFallSound() const { return timeNoFallSound; }
+    // The wind's push on this flight in newtons: WindForce x the hole's wind speed, along x,
+    // for an aim-and-power shot; (0, 0) for a pull throw and in calm air. The ball feels it
+    // while it touches nothing solid.
+    engine::Vec2 WindPush() const { return windPush; }
 
   private:
     void Launch();
+    // Puts the wind's push on the body while the ball is in the air, and takes it off while it
+    // touches something solid (it rolls and rests as in calm air).
+    void FeelWind();
     // The chip-in bonus: pays Ball::CoinsChipIn and shows "+N" rising from the flag.
     void ExtraCoinsEarn();
     void PickCoin(engine::Collider& other);
@@ -189,6 +202,9 @@ class BallStatePunched final : public BallState {
     engine::Vec2 lastVelocity{};
     bool canMeasure = true;
     float timeNoFallSound = 0.0f;
+    engine::Vec2 windPush{};
+    // What the body touches, refilled at each contact change (sized once per flight).
+    std::vector<engine::Collider*> touching;
 };
 
 }  // namespace Vantry

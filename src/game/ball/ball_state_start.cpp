@@ -18,6 +18,7 @@ void BallStateStart::Start() {
     if (engine::Rigidbody* body = ball->RigidBall()) {
         body->setSimulated(false);
         body->setVelocity({0.0f, 0.0f});
+        body->setAngularVelocity(0.0f);
     }
     if (TrailMaker* trail = ball->Trails()) {
         trail->emit = false;

@@ -82,8 +82,30 @@ void WindSpeedGenerator::GenerateWindSpeed() {
         currWindSpeed = Tools::RandomInt(settings->MinSpeed(), settings->MaxSpeed());
     }
     engine::Log::info("currWindSpeed: " + std::to_string(currWindSpeed));
-    speedSign = currWindSpeed > 0 ? 1 : -1;
+    ShowWind();
+}
 
+void WindSpeedGenerator::SetWindSpeed(int speed) {
+    currWindSpeed = speed;
+    if (speed == 0) {
+        SetHolderActive(false);
+        return;
+    }
+    ShowWind();
+}
+
+std::vector<int> WindSpeedGenerator::RollableSpeeds() const {
+    std::vector<int> speeds;
+    for (int speed = settings->MinSpeed(); speed < settings->MaxSpeed(); ++speed)
+        speeds.push_back(speed);
+    auto calm = std::lower_bound(speeds.begin(), speeds.end(), 0);
+    if (calm == speeds.end() || *calm != 0)
+        speeds.insert(calm, 0);
+    return speeds;
+}
+
+void WindSpeedGenerator::ShowWind() {
+    speedSign = currWindSpeed > 0 ? 1 : -1;
     SetHolderActive(true);
     engine::Transform* holder = scSettings->WindParticlesHolder();
     if (engine::SceneObject* view = camera.get(); view && holder)

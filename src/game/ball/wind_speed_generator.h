@@ -114,6 +114,12 @@ class WindSpeedGenerator final : public engine::Tickable {
     // (included) to maxSpeed (excluded) other than 0, with the streaks shown around the camera.
     void GenerateWindSpeed();
     void StopWind();
+    // Sets the hole's wind as a roll that gave `speed` would (the course solver plays every
+    // speed the generator can roll); 0 is calm.
+    void SetWindSpeed(int speed);
+    // Every speed GenerateWindSpeed can leave, in increasing order: 0 (a calm hole) and each
+    // speed from minSpeed to maxSpeed - 1.
+    std::vector<int> RollableSpeeds() const;
     // Starts a new drift for every streak whose last one has ended.
     void Tick() override;
 
@@ -125,6 +131,8 @@ class WindSpeedGenerator final : public engine::Tickable {
 
   private:
     void SetHolderActive(bool on) const;
+    // Shows the streaks around the camera, drifting with the current (non-zero) speed.
+    void ShowWind();
 
     int currWindSpeed = 0;
     int speedSign = 1;

@@ -36,6 +36,11 @@ void BodyHandle::destroy() {
     forget();
 }
 
+void BodyHandle::applyForce() const {
+    if (body_ && !(force_ == Vec2{}) && body_->IsEnabled())
+        body_->ApplyForceToCenter(toB2(force_), false);
+}
+
 void BodyHandle::forget() {
     body_ = nullptr;
     world_ = nullptr;

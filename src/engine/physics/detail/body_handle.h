@@ -47,6 +47,11 @@ class BodyHandle {
     // and the new, wake up.
     void moveTo(Vec2 position, float degrees);
 
+    // The steady force given to the body before every step (Rigidbody::setConstantForce).
+    void setForce(Vec2 newtons) { force_ = newtons; }
+    // Hands the force to Box2D for the coming step; an asleep or disabled body gets none.
+    void applyForce() const;
+
     // Wakes this body and every body touching it.
     static void wakeTouching(b2Body& body);
     // Box2D leaves a dynamic body without mass (no fixtures, or only ones of density 0) deaf to
@@ -62,6 +67,7 @@ class BodyHandle {
     // The object's pose as last pushed or written, read back from its transform.
     Vec2 syncedPosition_{};
     float syncedDegrees_ = 0.0f;
+    Vec2 force_{};
 };
 
 }  // namespace engine::detail

@@ -1,0 +1,141 @@
+#pragma once
+
+// The real game held still for measuring shots: the engine on the game's own resources, the
+// game started from its scene and its settings asset, and then only the physics world and
+// the ball running, shot after shot. A shot is played the way the game plays it: the ball put
+// on the current tee by its Start state, struck by its flight state (the aim arrow and gauge
+// for rotate-and-power, a throw of the scene's pull control plus the wind's addend for pull),
+// and decided by the flight's own contact rules (the cup trigger, the side bounds travelling
+// with the camera, the flag, coins). Only the game's flow is left out: the bench listens to
+// the flight's outcomes itself. A shot plays the same whatever shots came before it (see
+// prepareShot), so a window measured in one order holds in any other.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/vec2.h"
+
+namespace engine {
+class Display;
+class Engine;
+class PhysicsMaterial;
+class RenderDevice;
+}  // namespace engine
+
+namespace Dellen::BallTrajectory {
+class PullCtrl;
+}
+
+namespace Vantry {
+class Ball;
+class CameraCtrl;
+class LevelsManager;
+class PunchCursor;
+class VantryGame;
+class WindSpeedGenerator;
+}  // namespace Vantry
+
+namespace course_solver {
+
+// How a shot ended: in the cup, through a side bound, at rest, kept from the cup by the
+// ground (rolling in a hollow without the energy to climb out towards the cup), or
+// still rolling when the shot clock would have run out.
+enum class Outcome { Holed, OutOfBounds, AtRest, Trapped, TimeUp };
+
+class GameBench {
+  public:
+    // A shot still rolling after this long is given up: the shot clock would end it.
+    static constexpr float kShotSeconds = 10.0f;
+    // At rest: moving sideways slower than kRestSpeed and up or down slower than kRestHop for
+    // kRestSteps physics steps in a row (a ball resting on the ground keeps hopping by a
+    // tenth of a metre per second or so: the bounce of one step's gravity).
+    static constexpr float kRestSpeed = 0.03f;
+    static constexpr float kRestHop = 0.3f;
+    static constexpr int kRestSteps = 30;
+    // Trapped: with no wind on it, for kTrappedSteps in a row, less energy than it takes to
+    // lift the ball over the highest ground between it and the cup (less a margin of
+    // kTrappedMargin metres of height). Only gravity, friction, drag and bounces act then, and
+    // none of them adds energy.
+    static constexpr int kTrappedSteps = 10;
+    static constexpr float kTrappedMargin = 0.02f;
+    static constexpr int kScreenWidth = 960;
+    static constexpr int kScreenHeight = 640;
+
+    GameBench();
+    ~GameBench();
+    GameBench(const GameBench&) = delete;
+    GameBench& operator=(const GameBench&) = delete;
+
+    // False when the game did not start (the reason is in the log).
+    bool started() const { return started_; }
+
+    // The hole templates (resource folder "Levels"), in load order, by name.
+    const std::vector<std::string>& holeNames() const { return holeNames_; }
+    // Makes a copy of the named hole current, in a fresh run's chain: the tutorial is current
+    // in a new run, any other hole is the one after it in a run found by restarting the course
+    // (from a random seed of the hole's own, so that a hole is laid the same way whichever
+    // holes are measured before it). The camera (and the bounds with it) frames the hole.
+    bool playHole(const std::string& name);
+
+    // Every speed the wind generator can roll, 0 included.
+    std::vector<int> windSpeeds() const;
+    void setWind(int speed);
+
+    // The aim: the rotate state's swing and the cursor's gauge.
+    float angleStart() const;
+    float angleEnd() const;
+    int powerSteps() const;
+    // The pull: the shortest release that throws and the longest pull, world units.
+    float pullMin() const;
+    float pullMax() const;
+
+    // Rotate-and-power: the arrow turned to `degrees`, the gauge at `power`, released.
+    Outcome strike(float degrees, int power);
+    // Pull: a release `length` from the anchor, thrown towards `degrees`.
+    Outcome pull(float degrees, float length);
+
+    // Where the last shot left the ball, relative to the tee.
+    engine::Vec2 lastEnd() const { return lastEnd_; }
+    // Seconds the last shot took.
+    float lastSeconds() const { return lastSeconds_; }
+
+  private:
+    void prepareShot();
+    // The ground lines of every segment in play and the cup of the current hole.
+    void readGround();
+    // The highest ground between two x positions; false when no ground point lies between.
+    bool ridgeBetween(float x0, float x1, float& top) const;
+    Outcome fly();
+    void onLevelComplete(bool isGroundTouch);
+    void onOutOfBounds();
+
+    std::unique_ptr<engine::Display> display_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::RenderDevice> device_;
+    std::unique_ptr<Vantry::VantryGame> game_;
+    bool started_ = false;
+    bool wasMuted_ = false;
+
+    std::shared_ptr<Vantry::Ball> ball_;
+    std::shared_ptr<Vantry::PunchCursor> cursor_;
+    std::shared_ptr<Vantry::LevelsManager> levels_;
+    std::shared_ptr<Vantry::CameraCtrl> camera_;
+    std::shared_ptr<Vantry::WindSpeedGenerator> wind_;
+    Dellen::BallTrajectory::PullCtrl* pullCtrl_ = nullptr;
+    std::shared_ptr<engine::PhysicsMaterial> ballMaterial_;
+    std::vector<std::string> holeNames_;
+    float angleStart_ = 0.0f;
+    float angleEnd_ = 0.0f;
+
+    std::vector<engine::Vec2> ground_;  // world points, by x
+    engine::Vec2 cup_{};
+    float ballRadius_ = 0.0f;
+
+    bool holed_ = false;
+    bool out_ = false;
+    engine::Vec2 tee_{};
+    engine::Vec2 lastEnd_{};
+    float lastSeconds_ = 0.0f;
+};
+
+}  // namespace course_solver
