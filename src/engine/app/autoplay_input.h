@@ -34,7 +34,7 @@ class AutoplayHand {
     AutoplayHand(std::uint64_t seed, int jitterMs, double frameSeconds);
 
     void setBrain(AutoplayBrain* brain) { brain_ = brain; }
-    bool hasBrain() const { return brain_ != nullptr; }
+    AutoplayBrain* brain() const { return brain_; }
 
     // The largest timing error in frames: a press planned this far ahead is never pulled into
     // the past.
