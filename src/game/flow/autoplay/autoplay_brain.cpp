@@ -226,8 +226,9 @@ std::uint64_t AutoplayPlayer::PressFrame(std::uint64_t frame, float angle, float
     // Falling from the end angle the phase runs 0..pi, rising back pi..2pi.
     const float phaseNow = angle <= previous ? base : 2.0f * kPi - base;
     auto angleAt = [&](int k) {
-        // The arrow still turns in the frame the press lands in.
-        const float ph = phaseNow + static_cast<float>(k) * step;
+        // The controller stops the arrow before it turns in the frame the press lands in, so
+        // it keeps the angle of the frame before.
+        const float ph = phaseNow + static_cast<float>(k - 1) * step;
         return swingAngle(swingStart, swingEnd, (std::cos(ph) + 1.0f) * 0.5f);
     };
     const int period = step > 0.0f ? static_cast<int>(2.0f * kPi / step) + 2 : 1;
