@@ -11,10 +11,18 @@
 #include <sstream>
 #include <string>
 
+#include "alloc/alloc_counter.h"
 #include "engine/app/autoplay_input.h"
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "game/ball/trajectory/pull_ctrl.h"
+#include "game/flow/autoplay/autoplay_brain.h"
 #include "game/flow/autoplay/course_windows.h"
+#include "game/flow/game_event.h"
+#include "game/flow/vantry_game.h"
+#include "game/menus/menu_event.h"
+#include "game/services/ads_ctrl.h"
+#include "game_fixture.h"
 
 namespace {
 
@@ -155,6 +163,65 @@ TEST(AutoplayWindows, TheNearestMeasuredWindThenTheCalmerOne) {
     EXPECT_FLOAT_EQ(windows.Find("Hole05", true, -9)->Centre(), 65.0f);
     EXPECT_EQ(windows.Find("Hole5", false, 0), nullptr);
     EXPECT_EQ(windows.Find("", false, 0), nullptr);
+}
+
+// The game in this process, stepped as the application steps it, with the hand around each
+// frame.
+class AutoplayInGame : public GameFixture {
+  protected:
+    void TearDown() override {
+        game_.stop();
+        engine().loop().stages().ticks = nullptr;
+        engine().setAutoplay(nullptr);
+        Vantry::GameEvent::Reset();
+        Vantry::GameTestEvent::Reset();
+        Dellen::BallTrajectory::PullCtrl::Reset();
+        Vantry::AdsCtrl::Reset();
+        Vantry::MenuEvent::Reset();
+        Vantry::MenuEventGameOver::Reset();
+        Vantry::MenuTestEvent::Reset();
+        GameFixture::TearDown();
+    }
+    Vantry::VantryGame game_;
+};
+
+TEST_F(AutoplayInGame, ItsOwnWorkAllocatesNothingPerFrameInPlayOrAtAGameOver) {
+    // Pull with a large timing error misses often, so game overs and restarts are in the run.
+    struct Case {
+        const char* control;
+        int jitterMs;
+        int minRuns;
+    } cases[] = {{"rotate", 40, 0}, {"pull", 80, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        TearDown();
+        SetUp();
+        engine::Random::seed(3);
+        AutoplayHand hand(3, c.jitterMs, kFrame);
+        engine().setAutoplay(&hand);
+        engine().setLaunchOption("control", c.control);
+        engine().loop().stages().ticks = [this] { game_.tick(); };
+        game_.start(engine());
+        ASSERT_TRUE(hand.brain());
+        std::uint64_t ownAllocations = 0;
+        for (std::uint64_t frame = 0; frame < 4000; ++frame) {
+            Input::beginFrame();
+            std::uint64_t before = engine::allocationCount();
+            hand.applyFor(frame);
+            const std::uint64_t landing = engine::allocationCount() - before;
+            engine().loop().runFrame(static_cast<float>(kFrame));
+            before = engine::allocationCount();
+            hand.afterFrame(frame);
+            // The first frames size what is kept (the windows are read before the first one).
+            if (frame >= 60)
+                ownAllocations += landing + engine::allocationCount() - before;
+        }
+        EXPECT_EQ(ownAllocations, 0u);
+        const auto* player = dynamic_cast<const Vantry::AutoplayPlayer*>(hand.brain());
+        ASSERT_NE(player, nullptr);
+        EXPECT_GE(player->GetStats().holed, 5);
+        EXPECT_GE(player->GetStats().runs, c.minRuns);
+    }
 }
 
 // The game binary, headless, as tools run it.
