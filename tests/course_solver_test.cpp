@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/vec2.h"
+#include "engine/physics/physics_material.h"
 #include "solver/course_sweep.h"
 #include "solver/game_bench.h"
 
@@ -145,6 +147,88 @@ TEST_F(CourseSolver, TheWindowsFileHasAUsableWindowForEveryHoleWindAndControl) {
     ASSERT_TRUE(docsTablesIn(docs, begin, end)) << "docs/course.md lost its table markers";
     EXPECT_EQ(docs.substr(begin, end - begin), course_solver::docsTables(windows_))
         << "docs/course.md's tables differ from the windows file; run `make solve`";
+}
+
+// The ball's physics are the bench's inputs (a theme changes them): unset, the shipped
+// material and gravity scale; given, every shot plays with them, whatever the shot before it
+// left on the ball (a holed shot puts the in-hole material on).
+TEST(CourseSolverBench, PlaysWithTheBallPhysicsItIsGivenAndTheShippedOnesByDefault) {
+    const CourseWindows windows = committed();
+    const HoleWindows* tutorial = windows.hole("Tutorial");
+    ASSERT_NE(tutorial, nullptr);
+    const Window* calm = windowAt(tutorial->rotateAndPower, 0);
+    ASSERT_NE(calm, nullptr);
+    const float middle = 0.5f * (calm->from + calm->to);
+    struct Shot {
+        Outcome outcome;
+        engine::Vec2 end;
+    };
+    auto play = [&](GameBench& bench) {
+        std::vector<Shot> shots;
+        EXPECT_TRUE(bench.playHole("Tutorial"));
+        bench.setWind(0);
+        for (float angle : {calm->from - 3.0f, middle, calm->from - 3.0f, calm->to + 3.0f}) {
+            const Outcome outcome = bench.strike(angle, calm->power);
+            shots.push_back({outcome, bench.lastEnd()});
+        }
+        return shots;
+    };
+    const auto fromFile = std::dynamic_pointer_cast<engine::PhysicsMaterial>(
+        engine::loadPhysicsMaterial(fs::path(VANTRY_SOURCE_DIR) /
+                                        "Assets/Vantry/Resources/Physics/Ball.physmat",
+                                    "Physics/Ball"));
+    ASSERT_NE(fromFile, nullptr);
+
+    std::vector<Shot> shipped;
+    {
+        GameBench bench;
+        ASSERT_TRUE(bench.started());
+        EXPECT_EQ(bench.ballMaterial()->friction(), fromFile->friction());
+        EXPECT_EQ(bench.ballMaterial()->bounciness(), fromFile->bounciness());
+        EXPECT_EQ(bench.ballGravityScale(), 1.0f);
+        shipped = play(bench);
+    }
+    ASSERT_EQ(shipped.size(), 4u);
+    // A miss that lands and rolls, a holed shot, the miss again.
+    EXPECT_NE(shipped[0].outcome, Outcome::Holed);
+    EXPECT_EQ(shipped[1].outcome, Outcome::Holed);
+    EXPECT_EQ(shipped[2].end, shipped[0].end);
+
+    // The shipped values given explicitly play the same shots.
+    {
+        GameBench bench({fromFile, 1.0f});
+        ASSERT_TRUE(bench.started());
+        EXPECT_EQ(bench.ballMaterial(), fromFile);
+        const std::vector<Shot> same = play(bench);
+        for (std::size_t i = 0; i < shipped.size(); ++i) {
+            EXPECT_EQ(same[i].outcome, shipped[i].outcome) << "shot " << i;
+            EXPECT_EQ(same[i].end, shipped[i].end) << "shot " << i;
+        }
+    }
+
+    struct Case {
+        const char* what;
+        course_solver::BallPhysics physics;
+    };
+    const std::vector<Case> cases = {
+        {"half the gravity", {nullptr, 0.5f}},
+        {"a bouncy ball", {std::make_shared<engine::PhysicsMaterial>("bouncy", 0.5f, 0.9f), {}}},
+        {"a sticky ball", {std::make_shared<engine::PhysicsMaterial>("sticky", 1.0f, 0.0f), {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameBench bench(c.physics);
+        ASSERT_TRUE(bench.started());
+        if (c.physics.material) {
+            EXPECT_EQ(bench.ballMaterial(), c.physics.material);
+        }
+        EXPECT_EQ(bench.ballGravityScale(), c.physics.gravityScale.value_or(1.0f));
+        const std::vector<Shot> shots = play(bench);
+        EXPECT_GT((shots[0].end - shipped[0].end).length(), 0.05f)
+            << "the miss ends where the shipped ball's does";
+        EXPECT_EQ(shots[2].outcome, shots[0].outcome);
+        EXPECT_EQ(shots[2].end, shots[0].end) << "the miss after a holed shot ends elsewhere";
+    }
 }
 
 // The small sweep: the strongest wind each way and calm air, at the committed power step or

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -340,12 +341,22 @@ TEST_F(WindTest, TheRollableSpeedsAreTheRangeWithCalmAirAdded) {
         {R"(, "minSpeed": 2, "maxSpeed": 4)", {0, 2, 3}},
         {R"(, "minSpeed": -4, "maxSpeed": -2)", {-4, -3, 0}},
         {R"(, "minSpeed": 0, "maxSpeed": 1)", {0}},
-        {R"(, "minSpeed": 3, "maxSpeed": 3)", {0}},
+        {R"(, "minSpeed": 3, "maxSpeed": 3)", {0, 3}},
+        {R"(, "minSpeed": -1, "maxSpeed": -5)", {-1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
-        make(c.fields);
+        make(std::string(c.fields) + R"(, "windFreq": 0.5)");
         EXPECT_EQ(wind_->RollableSpeeds(), c.speeds);
+        // What the generator leaves over many holes is that list, every speed of it.
+        std::vector<int> rolled;
+        for (int i = 0; i < 400; ++i) {
+            wind_->GenerateWindSpeed();
+            rolled.push_back(wind_->CurrWindSpeed());
+        }
+        std::sort(rolled.begin(), rolled.end());
+        rolled.erase(std::unique(rolled.begin(), rolled.end()), rolled.end());
+        EXPECT_EQ(rolled, c.speeds);
     }
     make();
     const std::vector<int> speeds = wind_->RollableSpeeds();

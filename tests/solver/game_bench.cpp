@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <stdlib.h>
 
 #include "engine/app/engine.h"
 #include "engine/audio/audio.h"
@@ -18,12 +22,13 @@
 #include "engine/physics/physics_material.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/detail/display.h"
-#include "engine/render/detail/render_device.h"
+#include "engine/platform/platform.h"
+#include "engine/render/headless_screen.h"
 #include "engine/routines/routine_runner.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/tween_runner.h"
 #include "game/ball/ball.h"
+#include "game/ball/ball_state_punched.h"
 #include "game/ball/ball_states.h"
 #include "game/ball/punch_cursor.h"
 #include "game/ball/punch_state_rotate.h"
@@ -32,8 +37,11 @@
 #include "game/course/level.h"
 #include "game/course/levels_manager.h"
 #include "game/flow/camera_ctrl.h"
+#include "game/flow/game_controller.h"
 #include "game/flow/game_event.h"
 #include "game/flow/vantry_game.h"
+#include "game/menus/menu_state_timer_show.h"
+#include "game/services/prefs_center.h"
 #include "game/util/extension_methods.h"
 
 namespace course_solver {
@@ -55,18 +63,24 @@ std::uint64_t seedOf(const std::string& name) {
 
 }  // namespace
 
-GameBench::GameBench() {
+GameBench::GameBench(const BallPhysics& physics) {
     engine::Time::clock() = {};
     engine::Input::reset();
     engine::Random::seed(1);
     engine::Log::clear();
+    // The game signs in to the local social service, which keeps a file in the data folder: a
+    // folder of the bench's own, never the player's.
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "vantry-bench-XXXXXX").string();
+    if (::mkdtemp(folder.data()) != nullptr) {
+        dataFolder_ = folder;
+        engine::setDataFolder(dataFolder_);
+    }
     const std::filesystem::path resources =
         std::filesystem::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources";
-    display_ = engine::Display::openOffscreen(kScreenWidth, kScreenHeight);
     engine_ = std::make_unique<engine::Engine>(resources, engine::PrefStore::inMemory());
-    device_ =
-        std::make_unique<engine::RenderDevice>(display_->renderer(), kScreenWidth, kScreenHeight);
-    device_->setResources(&engine_->resources());
+    screen_ = std::make_unique<engine::HeadlessScreen>(kScreenWidth, kScreenHeight,
+                                                       &engine_->resources());
     // Hundreds of thousands of shots: nothing is heard, so nothing piles up in the backend.
     wasMuted_ = engine::Audio::muted();
     engine::Audio::setMuted(true);
@@ -74,10 +88,13 @@ GameBench::GameBench() {
     game_ = std::make_unique<Vantry::VantryGame>();
     game_->start(*engine_);
     engine::Container* c = game_->container();
-    if (!c)
+    if (!c || !startPlaying()) {
+        engine::Log::error("GameBench: the game did not start playing");
         return;
-    // The flow (the game controller, menus) is not measured: its reactions would move the
-    // course on. The bench hears the flight's outcomes itself.
+    }
+    // Past the start of play the flow (the controller's tick, the menus) is not run: its
+    // reactions to a holed or lost ball would move the course on. The bench hears the
+    // flight's outcomes itself; the controller keeps only its pull-throw handler.
     GameEvent::Reset();
     GameEvent::OnLevelComplete.add(this, &GameBench::onLevelComplete);
     GameEvent::OnOutOfBounds.add(this, &GameBench::onOutOfBounds);
@@ -87,6 +104,9 @@ GameBench::GameBench() {
     levels_ = c->resolve<Vantry::LevelsManager>();
     camera_ = c->resolve<Vantry::CameraCtrl>();
     wind_ = c->resolve<Vantry::WindSpeedGenerator>();
+    controllerSettings_ = c->resolve<Vantry::GameController::Settings>();
+    if (auto timer = c->resolve<Vantry::MenuStateTimerShow::Settings>())
+        shotSeconds_ = timer->TimeCountDown();
     auto rotate = c->resolve<Vantry::PunchStateRotate::Settings>();
     angleStart_ = rotate->AngleStart();
     angleEnd_ = rotate->AngleEnd();
@@ -94,8 +114,12 @@ GameBench::GameBench() {
         if (!pullCtrl_)
             pullCtrl_ = root->getComponentInChildren<Dellen::BallTrajectory::PullCtrl>(true);
     }
-    if (engine::Collider* collider = ball_->ColliderBall())
-        ballMaterial_ = collider->material();
+    if (engine::Collider* collider = ball_->ColliderBall()) {
+        ballMaterial_ = physics.material ? physics.material : collider->material();
+        collider->setMaterial(ballMaterial_);
+    }
+    if (engine::Rigidbody* body = ball_->RigidBall(); body && physics.gravityScale)
+        body->setGravityScale(*physics.gravityScale);
     if (auto* circle = dynamic_cast<engine::CircleCollider*>(ball_->ColliderBall()))
         ballRadius_ = circle->radius() * ball_->Radius();
     for (const auto& level : levels_->PlayLevels()) {
@@ -106,10 +130,34 @@ GameBench::GameBench() {
         if (!known)
             holeNames_.push_back(name);
     }
-    started_ = ball_ && cursor_ && levels_ && camera_ && wind_ && pullCtrl_ && ballMaterial_ &&
-               !holeNames_.empty() && cursor_->CursorDots().size() > 0;
+    started_ = ball_ && cursor_ && levels_ && camera_ && wind_ && controllerSettings_ &&
+               shotSeconds_ > 0.0f && pullCtrl_ && ballMaterial_ && ball_->RigidBall() && !holeNames_.empty() &&
+               cursor_->CursorDots().size() > 0;
     if (!started_)
         engine::Log::error("GameBench: the game lacks a service the shots need");
+}
+
+bool GameBench::startPlaying() {
+    controller_ = game_->container()->resolve<Vantry::GameController>();
+    if (!controller_)
+        return false;
+    // A player past the tutorial, so that play begins on the shot clock.
+    Vantry::PrefsCenter::SetIsTutorialPassed(true);
+    engine_->loop().stages().ticks = [this] { game_->tick(); };
+    auto frame = [this](void (*input)()) {
+        engine::Input::beginFrame();
+        input();
+        engine_->loop().runFrame(1.0f / 60.0f);
+    };
+    // A tap away from every button, then a frame to set up the first shot.
+    frame([] {
+        engine::Input::movePointer({0.5f * kScreenWidth, 0.66f * kScreenHeight});
+        engine::Input::pressPointer();
+    });
+    frame([] { engine::Input::releasePointer(); });
+    frame([] {});
+    engine_->loop().stages().ticks = nullptr;
+    return controller_->State() == Vantry::GameController::GameStates::Playing;
 }
 
 GameBench::~GameBench() {
@@ -118,9 +166,17 @@ GameBench::~GameBench() {
         game_->stop();
     game_.reset();
     engine_.reset();
-    device_.reset();
-    display_.reset();
+    screen_.reset();
     engine::Audio::setMuted(wasMuted_);
+    if (!dataFolder_.empty()) {
+        engine::setDataFolder({});
+        std::error_code ignored;
+        std::filesystem::remove_all(dataFolder_, ignored);
+    }
+}
+
+float GameBench::ballGravityScale() const {
+    return ball_ && ball_->RigidBall() ? ball_->RigidBall()->gravityScale() : 0.0f;
 }
 
 bool GameBench::playHole(const std::string& name) {
@@ -128,7 +184,10 @@ bool GameBench::playHole(const std::string& name) {
         return false;
     engine::Random::seed(seedOf(name));
     for (int restarts = 0; restarts < kMaxRestarts; ++restarts) {
+        // As the game restarts a run (the camera framing its first hole) and moves on from a
+        // completed one.
         levels_->RestartNewGame();
+        camera_->SetToCurrentLevel();
         if (levels_->CurrentLevel() && levels_->CurrentLevel()->Name() != name)
             levels_->LevelNext();
         if (levels_->CurrentLevel() && levels_->CurrentLevel()->Name() == name) {
@@ -189,12 +248,15 @@ void GameBench::prepareShot() {
 
 Outcome GameBench::strike(float degrees, int power) {
     prepareShot();
-    // What the rotate state leaves: the arrow at the ball, turned; the gauge's last step.
+    controllerSettings_->SetBallCtrlType(Vantry::BallCtrlTypes::RotateAndPower);
+    // What the rotate and power states leave: the arrow at the ball, turned; the gauge's step.
     engine::Transform& arrow = *cursor_->PunchDirHolder();
     Vantry::ExtensionMethods::SetPos2D(arrow, ball_->Position());
     // Turned from nothing: SetAngleZ would keep the last aim's rounding in the other axes.
     arrow.setRotation(engine::Quat::fromZ(degrees));
     cursor_->SetPowerCoeff(power);
+    // The controller's release: the cursor put away, the ball launched.
+    cursor_->ChangeState(Vantry::PunchStates::NotShown);
     ball_->ChangeState(BallStates::Punched);
     return fly();
 }
@@ -203,11 +265,15 @@ Outcome GameBench::pull(float degrees, float length) {
     prepareShot();
     const float radians = degrees * 3.14159265f / 180.0f;
     const engine::Vec3 diff{std::cos(radians) * length, std::sin(radians) * length, 0.0f};
+    controllerSettings_->SetBallCtrlType(Vantry::BallCtrlTypes::Pull);
+    // The pull control's release: the throw goes out to the game controller, which adds the
+    // wind and launches the ball.
     const engine::Vec3 v = pullCtrl_->CalcVelocity(diff, length);
-    // The game controller's answer to OnThrowBall: the wind's addend on both components.
-    const float add = wind_->AddToVelocity();
-    ball_->ChangeState(BallStates::Punched,
-                       engine::ExtraArgs(Vantry::BallCtrlTypes::Pull, v.x + add, v.y + add));
+    Dellen::BallTrajectory::PullCtrl::OnThrowBall.invoke({v.x, v.y});
+    if (!dynamic_cast<Vantry::BallStatePunched*>(ball_->State().get())) {
+        engine::Log::error("GameBench: the game controller took no throw");
+        return Outcome::AtRest;
+    }
     return fly();
 }
 
@@ -216,7 +282,7 @@ Outcome GameBench::fly() {
     engine::PhysicsWorld& world = engine_->physics();
     engine::Rigidbody* body = ball_->RigidBall();
     const float dt = clock.fixedDelta;
-    const int steps = static_cast<int>(std::lround(kShotSeconds / dt));
+    const int steps = static_cast<int>(std::lround(shotSeconds_ / dt));
     const float g = std::fabs(world.gravity().y * body->gravityScale());
     // Angular kinetic energy per mass of a disc: (1/2)(r^2/2) w^2.
     const float spin = 0.25f * ballRadius_ * ballRadius_;

@@ -6,20 +6,26 @@
 // on the current tee by its Start state, struck by its flight state (the aim arrow and gauge
 // for rotate-and-power, a throw of the scene's pull control plus the wind's addend for pull),
 // and decided by the flight's own contact rules (the cup trigger, the side bounds travelling
-// with the camera, the flag, coins). Only the game's flow is left out: the bench listens to
-// the flight's outcomes itself. A shot plays the same whatever shots came before it (see
-// prepareShot), so a window measured in one order holds in any other.
+// with the camera, the flag, coins). A shot is handed to the ball the way the game controller
+// hands it: a rotate-and-power release puts the cursor away and launches the ball; a pull
+// throw goes out on PullCtrl::OnThrowBall, and the controller (playing, the ball on the tee)
+// adds the wind's addend and launches it. The rest of the game's flow is left out: the bench
+// listens to the flight's outcomes itself, so a holed shot does not move the course on. A shot
+// plays the same whatever shots came before it (see prepareShot), so a window measured in one
+// order holds in any other.
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/math/vec2.h"
+#include "game/flow/game_controller.h"
 
 namespace engine {
-class Display;
 class Engine;
+class HeadlessScreen;
 class PhysicsMaterial;
-class RenderDevice;
 }  // namespace engine
 
 namespace Dellen::BallTrajectory {
@@ -42,10 +48,15 @@ namespace course_solver {
 // still rolling when the shot clock would have run out.
 enum class Outcome { Holed, OutOfBounds, AtRest, Trapped, TimeUp };
 
+// The ball's physics for a bench: what a theme changes. Unset, the shipped ones (the scene's
+// ball collider material and body gravity scale) stay.
+struct BallPhysics {
+    std::shared_ptr<engine::PhysicsMaterial> material;
+    std::optional<float> gravityScale;
+};
+
 class GameBench {
   public:
-    // A shot still rolling after this long is given up: the shot clock would end it.
-    static constexpr float kShotSeconds = 10.0f;
     // At rest: moving sideways slower than kRestSpeed and up or down slower than kRestHop for
     // kRestSteps physics steps in a row (a ball resting on the ground keeps hopping by a
     // tenth of a metre per second or so: the bounce of one step's gravity).
@@ -61,13 +72,17 @@ class GameBench {
     static constexpr int kScreenWidth = 960;
     static constexpr int kScreenHeight = 640;
 
-    GameBench();
+    explicit GameBench(const BallPhysics& physics = {});
     ~GameBench();
     GameBench(const GameBench&) = delete;
     GameBench& operator=(const GameBench&) = delete;
 
     // False when the game did not start (the reason is in the log).
     bool started() const { return started_; }
+
+    // What the ball plays with: the material every shot starts with, the body's gravity scale.
+    const std::shared_ptr<engine::PhysicsMaterial>& ballMaterial() const { return ballMaterial_; }
+    float ballGravityScale() const;
 
     // The hole templates (resource folder "Levels"), in load order, by name.
     const std::vector<std::string>& holeNames() const { return holeNames_; }
@@ -96,6 +111,9 @@ class GameBench {
 
     // Where the last shot left the ball, relative to the tee.
     engine::Vec2 lastEnd() const { return lastEnd_; }
+    // A shot still rolling after this long is given up: the shot clock (the in-game timer's
+    // timeCountDown, which runs from the tee) would end it.
+    float shotSeconds() const { return shotSeconds_; }
     // Seconds the last shot took.
     float lastSeconds() const { return lastSeconds_; }
 
@@ -109,9 +127,12 @@ class GameBench {
     void onLevelComplete(bool isGroundTouch);
     void onOutOfBounds();
 
-    std::unique_ptr<engine::Display> display_;
+    // The game's start-up, and play begun the way a player begins it (tap to start).
+    bool startPlaying();
+
+    std::filesystem::path dataFolder_;
     std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::RenderDevice> device_;
+    std::unique_ptr<engine::HeadlessScreen> screen_;
     std::unique_ptr<Vantry::VantryGame> game_;
     bool started_ = false;
     bool wasMuted_ = false;
@@ -121,9 +142,12 @@ class GameBench {
     std::shared_ptr<Vantry::LevelsManager> levels_;
     std::shared_ptr<Vantry::CameraCtrl> camera_;
     std::shared_ptr<Vantry::WindSpeedGenerator> wind_;
+    std::shared_ptr<Vantry::GameController> controller_;
+    std::shared_ptr<Vantry::GameController::Settings> controllerSettings_;
     Dellen::BallTrajectory::PullCtrl* pullCtrl_ = nullptr;
     std::shared_ptr<engine::PhysicsMaterial> ballMaterial_;
     std::vector<std::string> holeNames_;
+    float shotSeconds_ = 0.0f;
     float angleStart_ = 0.0f;
     float angleEnd_ = 0.0f;
 

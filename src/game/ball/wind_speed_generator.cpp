@@ -98,6 +98,9 @@ std::vector<int> WindSpeedGenerator::RollableSpeeds() const {
     std::vector<int> speeds;
     for (int speed = settings->MinSpeed(); speed < settings->MaxSpeed(); ++speed)
         speeds.push_back(speed);
+    // An empty range still rolls its lowest speed.
+    if (speeds.empty())
+        speeds.push_back(settings->MinSpeed());
     auto calm = std::lower_bound(speeds.begin(), speeds.end(), 0);
     if (calm == speeds.end() || *calm != 0)
         speeds.insert(calm, 0);

@@ -118,7 +118,7 @@ class WindSpeedGenerator final : public engine::Tickable {
     // speed the generator can roll); 0 is calm.
     void SetWindSpeed(int speed);
     // Every speed GenerateWindSpeed can leave, in increasing order: 0 (a calm hole) and each
-    // speed from minSpeed to maxSpeed - 1.
+    // speed from minSpeed to maxSpeed - 1 (minSpeed alone when maxSpeed is not above it).
     std::vector<int> RollableSpeeds() const;
     // Starts a new drift for every streak whose last one has ended.
     void Tick() override;
