@@ -104,6 +104,14 @@ class CourseSolver : public ::testing::Test {
     }
     void TearDown() override { bench_.reset(); }
 
+    // A fresh game on `hole`, as the full sweep measures each hole (one hole per bench).
+    void playHole(const std::string& hole) {
+        bench_.reset();
+        bench_ = std::make_unique<GameBench>();
+        ASSERT_TRUE(bench_->started());
+        ASSERT_TRUE(bench_->playHole(hole));
+    }
+
     // The wind is the window's (set it first).
     bool holes(bool pull, const Window& w, float angle) {
         return (pull ? bench_->pull(angle, w.length) : bench_->strike(angle, w.power)) ==
@@ -243,7 +251,7 @@ class CourseSolverAim : public CourseSolver,
 TEST_P(CourseSolverAim, ASmallSweepMeasuresTheCommittedWindows) {
     const int wind = strongestAndCalm()[static_cast<std::size_t>(GetParam())];
     for (const HoleWindows& hole : windows_.holes) {
-        ASSERT_TRUE(bench_->playHole(hole.name));
+        ASSERT_NO_FATAL_FAILURE(playHole(hole.name));
         bench_->setWind(wind);
         const Window* aim = windowAt(hole.rotateAndPower, wind);
         ASSERT_NE(aim, nullptr);
@@ -277,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Winds, CourseSolverAim,
 TEST_F(CourseSolver, ASmallSweepMeasuresTheCommittedPullWindows) {
     const course_solver::AngleGrid& grid = plan_.throw_;
     for (const HoleWindows& hole : windows_.holes) {
-        ASSERT_TRUE(bench_->playHole(hole.name));
+        ASSERT_NO_FATAL_FAILURE(playHole(hole.name));
         for (int wind : strongestAndCalm()) {
             bench_->setWind(wind);
             const Window* pull = windowAt(hole.pull, wind);
@@ -309,7 +317,7 @@ TEST_F(CourseSolver, TheCommittedWindowsHoldAtASampleOfTheOtherWinds) {
         if (plan_.winds[i] != 0)
             winds.push_back(plan_.winds[i]);
     for (const HoleWindows& hole : windows_.holes) {
-        ASSERT_TRUE(bench_->playHole(hole.name));
+        ASSERT_NO_FATAL_FAILURE(playHole(hole.name));
         for (int wind : winds) {
             for (bool pull : {false, true}) {
                 const Window* w = windowAt(pull ? hole.pull : hole.rotateAndPower, wind);

@@ -157,6 +157,8 @@ bool GameBench::startPlaying() {
     frame([] { engine::Input::releasePointer(); });
     frame([] {});
     engine_->loop().stages().ticks = nullptr;
+    // A new player's: a run restarted from here begins on the tutorial hole.
+    Vantry::PrefsCenter::SetIsTutorialPassed(false);
     return controller_->State() == Vantry::GameController::GameStates::Playing;
 }
 
@@ -182,6 +184,11 @@ float GameBench::ballGravityScale() const {
 bool GameBench::playHole(const std::string& name) {
     if (!started_)
         return false;
+    if (laid_) {
+        engine::Log::error("GameBench: one hole per bench; " + name + " needs a fresh one");
+        return false;
+    }
+    laid_ = true;
     engine::Random::seed(seedOf(name));
     for (int restarts = 0; restarts < kMaxRestarts; ++restarts) {
         // As the game restarts a run (the camera framing its first hole) and moves on from a

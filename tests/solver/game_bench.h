@@ -89,7 +89,9 @@ class GameBench {
     // Makes a copy of the named hole current, in a fresh run's chain: the tutorial is current
     // in a new run, any other hole is the one after it in a run found by restarting the course
     // (from a random seed of the hole's own, so that a hole is laid the same way whichever
-    // holes are measured before it). The camera (and the bounds with it) frames the hole.
+    // holes are measured in other processes). The camera (and the bounds with it) frames the hole. One
+    // hole per bench: the course's pooled segments keep where the last run left them, so a
+    // second hole would be laid elsewhere than on a fresh game (false, with an error line).
     bool playHole(const std::string& name);
 
     // Every speed the wind generator can roll, 0 included.
@@ -135,6 +137,7 @@ class GameBench {
     std::unique_ptr<engine::HeadlessScreen> screen_;
     std::unique_ptr<Vantry::VantryGame> game_;
     bool started_ = false;
+    bool laid_ = false;
     bool wasMuted_ = false;
 
     std::shared_ptr<Vantry::Ball> ball_;
