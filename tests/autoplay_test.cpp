@@ -221,6 +221,9 @@ TEST_F(AutoplayInGame, ItsOwnWorkAllocatesNothingPerFrameInPlayOrAtAGameOver) {
         ASSERT_NE(player, nullptr);
         EXPECT_GE(player->GetStats().holed, 5);
         EXPECT_GE(player->GetStats().runs, c.minRuns);
+        // The hand goes with this case: the game lets go of it first.
+        game_.stop();
+        engine().setAutoplay(nullptr);
     }
 }
 
