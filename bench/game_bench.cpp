@@ -147,9 +147,11 @@ void BM_GameFrameWhileFlying(benchmark::State& state) {
 BENCHMARK(BM_GameFrameWhileFlying)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A drawn frame with the menus up: 0, play with the HUD (the shot clock draining, the wind
-// shown); 1, the game-over screen with the gift offered and wobbling.
+// shown); 1, the game-over screen with the gift offered and wobbling; 2, that screen under the
+// social overlay (the achievements listed).
 void BM_MenuFrame(benchmark::State& state) {
     const bool gameOver = state.range(0) != 0;
+    const bool social = state.range(0) == 2;
     RunningGame g(true);
     if (!g.game.container() || !g.display) {
         state.SkipWithError("the game did not start");
@@ -158,6 +160,8 @@ void BM_MenuFrame(benchmark::State& state) {
     auto reopen = [&] {
         if (gameOver) {
             Vantry::GameTestEvent::GameOverWithGift.invoke();
+            if (social)
+                Vantry::MenuEventGameOver::BtnAchievsShow();
         } else {
             Vantry::MenuTestEvent::InGameStart.invoke();
             Vantry::MenuTestEvent::InGameTimer.invoke();
@@ -204,7 +208,12 @@ void BM_MenuFrame(benchmark::State& state) {
         state.counters["p99_us"] = times[times.size() * 99 / 100];
     }
 }
-BENCHMARK(BM_MenuFrame)->ArgName("gameOver")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuFrame)
+    ->ArgName("gameOver")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_LevelNext(benchmark::State& state) {
     RunningGame g;

@@ -20,6 +20,9 @@
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/headless_screen.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "game/course/level.h"
 #include "game/course/levels_manager.h"
 #include "game/flow/camera_ctrl.h"
@@ -168,6 +171,22 @@ TEST_P(CourseScreenShapes, TheCourseCoversTheViewHoleAfterHoleAndOverNewRuns) {
     EXPECT_GT(holesAfterTutorial, 100);
     for (const std::string& line : engine::Log::errors())
         ADD_FAILURE() << line;
+}
+
+// The sky hangs on the camera; on a screen taller than the authored picture it must still
+// fill the view, or the clear colour shows as bands above and below it.
+TEST_P(CourseScreenShapes, TheSkyCoversTheWholeView) {
+    engine_->loop().runFrame(1.0f / 60.0f);
+    engine::SceneObject* sky = engine_->scene().findActive("Background");
+    ASSERT_NE(sky, nullptr);
+    const auto* sprite = sky->getComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    const engine::Rect b = sprite->worldBounds();
+    engine::Camera* cam = engine::Camera::main();
+    EXPECT_LE(b.x, cam->leftX());
+    EXPECT_GE(b.xMax(), cam->rightX());
+    EXPECT_LE(b.y, cam->bottomY());
+    EXPECT_GE(b.yMax(), cam->topY());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CourseScreenShapes,

@@ -195,6 +195,9 @@ TEST(CourseSolverBench, PlaysWithTheBallPhysicsItIsGivenAndTheShippedOnesByDefau
         EXPECT_EQ(bench.ballMaterial()->bounciness(), fromFile->bounciness());
         EXPECT_EQ(bench.ballGravityScale(), 1.0f);
         shipped = play(bench);
+        // A second hole would lie where the first run left the segments, not where a fresh
+        // game lays it.
+        EXPECT_FALSE(bench.playHole("Hole02"));
     }
     ASSERT_EQ(shipped.size(), 4u);
     // A miss that lands and rolls, a holed shot, the miss again.

@@ -19,15 +19,21 @@
 #include "engine/core/log.h"
 #include "engine/di/container.h"
 #include "engine/input/input.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/headless_screen.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_state_dead.h"
 #include "game/ball/ball_state_punched.h"
 #include "game/ball/ball_state_start.h"
+#include "game/ball/ball_hooks.h"
+#include "game/course/level.h"
 #include "game/ball/punch_cursor.h"
 #include "game/ball/trajectory/pull_ctrl.h"
 #include "game/ball/wind_speed_generator.h"
@@ -1080,6 +1086,151 @@ TEST_F(FlowTest, AGiftChainOpensNothingOnceANewRunHasStarted) {
     frames(120);
     EXPECT_EQ(ctrl().State(), GS::Playing);
     EXPECT_EQ(menu().State(), MenuStates::InGameTimer);
+}
+
+// --- The coin balance on screen ---
+
+TEST_F(FlowTest, TheInGameCounterShowsTheStoredBalanceFromTheFirstHole) {
+    PrefsCenter::SetCoinsCount(37);
+    startPlaying();
+    const MenuHandler::SceneObjSettings& sc = menu().ScSettings();
+    ASSERT_NE(sc.TxtCoinsInGame(), nullptr);
+    EXPECT_EQ(sc.TxtCoinsInGame()->text(), "37");
+    for (engine::SceneObject* shown : {sc.TxtCoinsInGame()->object(), sc.ImgCoinInGame(),
+                                       sc.BtnVideoInGame()}) {
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->activeInHierarchy()) << shown->name();
+    }
+}
+
+// The flight state only changes the balance; the counter follows in the same call.
+TEST_F(FlowTest, ACoinAndTheChipInBonusShowOnTheCounterAtOnce) {
+    PrefsCenter::SetCoinsCount(5);
+    startPlaying();
+    engine::UiText* counter = menu().ScSettings().TxtCoinsInGame();
+    ASSERT_NE(counter, nullptr);
+    auto ball = get<Ball>();
+    frame([] { Input::setKey(Key::A, true); });
+    frame([] { Input::setKey(Key::A, false); });
+    ASSERT_NE(dynamic_cast<BallStatePunched*>(ball->State().get()), nullptr);
+    frames(3);  // past the strike's ground reset
+
+    Level& level = *get<LevelsManager>()->CurrentLevel();
+    ASSERT_FALSE(level.Coins().empty()) << "the first hole has a coin";
+    const Level::Coin& coin = level.Coins()[0];
+    engine::SceneObject& coinObj = coin.CoinTrans()->object();
+    BallHooks::TriggerEnter2D.invoke(coinObj.getComponent<engine::Collider>());
+    const int afterCoin = 5 + coin.Value();
+    EXPECT_EQ(PrefsCenter::CoinsCount(), afterCoin);
+    EXPECT_EQ(counter->text(), std::to_string(afterCoin)) << "no frame has run";
+
+    ASSERT_NE(level.Flag(), nullptr);
+    ball->SetCoinsChipIn(3);  // the theme's bonus; the themes are not in this build
+    engine::Collision contact;
+    contact.object = level.Flag()->object()->shared_from_this();
+    contact.collider = level.Flag()->object()->getShared<engine::Collider>();
+    BallHooks::CollisionEnter2D.invoke(contact);
+    const int afterBonus = afterCoin + 3;
+    EXPECT_EQ(PrefsCenter::CoinsCount(), afterBonus);
+    EXPECT_EQ(counter->text(), std::to_string(afterBonus));
+    frame();
+    EXPECT_EQ(counter->text(), std::to_string(afterBonus));
+}
+
+// The game-over screen's coins follow the balance while it is up; once it has gone its
+// handler is gone too, and later changes only reach the counter of play.
+TEST_F(FlowTest, TheGameOverCoinsFollowTheBalanceOnlyWhileTheScreenIsUp) {
+    startPlaying();
+    const std::size_t playing = PrefsCenter::OnCoinsChanged.size();
+    giveUp();
+    engine::UiText* coins = get<MenuStateGameOver::SceneObjSettings>()->TxtCoinsQTY();
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->text(), "0");
+    EXPECT_EQ(PrefsCenter::OnCoinsChanged.size(), playing + 1);
+    PrefsCenter::AddCoins(25);
+    EXPECT_EQ(coins->text(), "25");
+    EXPECT_EQ(menu().ScSettings().TxtCoinsInGame()->text(), "25") << "hidden, still kept";
+
+    restart();
+    EXPECT_EQ(PrefsCenter::OnCoinsChanged.size(), playing);
+    PrefsCenter::AddCoins(1);
+    EXPECT_EQ(coins->text(), "25");
+    EXPECT_EQ(menu().ScSettings().TxtCoinsInGame()->text(), "26");
+}
+
+// The in-game video button asks the host for a video; its answer is what pays.
+TEST_F(FlowTest, TheInGameVideoButtonPaysFourOnlyForAWatchedVideo) {
+    PrefsCenter::SetCoinsCount(10);
+    startPlaying();
+    engine::SceneObject* button = menu().ScSettings().BtnVideoInGame();
+    ASSERT_NE(button, nullptr);
+    const RelayButton* relay = button->getComponent<RelayButton>();
+    ASSERT_NE(relay, nullptr);
+    EXPECT_EQ(relay->RelayName(), "AdScript.ShowVideoAd");
+    engine::UiButton* ui = button->getComponent<engine::UiButton>();
+    ASSERT_NE(ui, nullptr);
+
+    ui->onClick.invoke();
+    ASSERT_EQ(ads->CountOf(AdsType::AT_RewardVideo), 1);
+    EXPECT_EQ(ads->requests.back().placeId, "Video");
+    ads->FinishVideo(CallBackStatus::CALL_SKIPPED);
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 10);
+
+    ui->onClick.invoke();
+    ads->FinishVideo(CallBackStatus::CALL_SUCCESS);
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 14);
+    EXPECT_EQ(menu().ScSettings().TxtCoinsInGame()->text(), "14");
+    EXPECT_EQ(ctrl().State(), GS::Playing);
+}
+
+// The counter and its button sit beside the rest of the HUD on every screen shape: on
+// screen, and clear of the level number, the clock, the wind and the give-up button.
+TEST_F(FlowTest, TheInGameCoinsKeepClearOfTheRestOfTheHudAtEverySize) {
+    struct Size {
+        int w, h;
+    };
+    bool first = true;
+    for (const Size size : {Size{960, 640}, Size{1280, 720}, Size{1920, 1080}, Size{1080, 2160}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        if (!first)
+            game_.stop();
+        first = false;
+        screen_.reset();
+        screen_ = std::make_unique<engine::HeadlessScreen>(size.w, size.h, &engine_->resources());
+        engine_->scene().clear();
+        startPlaying();
+        engine::SceneObject* panel = menu().PanelInGame();
+        ASSERT_NE(panel, nullptr);
+        auto rectOf = [panel](const char* path) {
+            engine::SceneObject* o = panel->find(path);
+            EXPECT_NE(o, nullptr) << path;
+            const engine::UiRect* r = o ? o->getComponent<engine::UiRect>() : nullptr;
+            return r ? r->screenRect() : engine::Rect{};
+        };
+        const engine::Rect pill = rectOf("CoinPill");
+        const engine::Rect button = rectOf("Button");
+        const engine::Rect inPill[] = {rectOf("ImgCoin"), rectOf("TxtCoinsQTY")};
+        for (const engine::Rect& r : inPill) {
+            EXPECT_GE(r.x, pill.x);
+            EXPECT_LE(r.xMax(), pill.xMax());
+            EXPECT_GE(r.y, pill.y);
+            EXPECT_LE(r.yMax(), pill.yMax());
+        }
+        for (const engine::Rect& mine : {pill, button}) {
+            EXPECT_GE(mine.x, 0.0f);
+            EXPECT_GE(mine.y, 0.0f);
+            EXPECT_LE(mine.xMax(), static_cast<float>(size.w));
+            EXPECT_LE(mine.yMax(), static_cast<float>(size.h));
+            for (const char* other : {"LevelPill", "Clock", "WindArrowHolder", "BtnClose"}) {
+                const engine::Rect o = rectOf(other);
+                const bool apart = mine.xMax() <= o.x || o.xMax() <= mine.x ||
+                                   mine.yMax() <= o.y || o.yMax() <= mine.y;
+                EXPECT_TRUE(apart) << other;
+            }
+        }
+        const bool apart = pill.xMax() <= button.x || button.xMax() <= pill.x;
+        EXPECT_TRUE(apart) << "the button beside the counter";
+    }
 }
 
 // --- The shipped settings and the configuration ---

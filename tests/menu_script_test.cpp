@@ -17,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const char* const kPastTutorial = "--pref IsTutorialPassed=1 ";
+
 class MenuScript : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -29,8 +31,10 @@ class MenuScript : public ::testing::Test {
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     // Runs the game headless on a fresh data folder with the script, which ends the run on
-    // the frame after its last line; the status.
-    int run(const std::string& size, const std::string& script, const std::string& extra = "") {
+    // the frame after its last line; the status. The player has passed the first-run tutorial
+    // unless `fresh`.
+    int run(const std::string& size, const std::string& script, const std::string& extra = "",
+            bool fresh = false) {
         fs::remove_all(dir_ / "data");
         std::istringstream lines(script);
         std::string line;
@@ -40,7 +44,8 @@ class MenuScript : public ::testing::Test {
         std::ofstream(dir_ / "s.txt") << script << last + 1 << " quit\n";
         const std::string command = std::string("'") + VANTRY_GAME_BINARY + "' --headless --size " +
                                     size + " --data-dir '" + path("data") + "' --play-input '" +
-                                    path("s.txt") + "' " + extra + " > '" + path("out.txt") +
+                                    path("s.txt") + "' " + (fresh ? "" : kPastTutorial) + extra +
+                                    " > '" + path("out.txt") +
                                     "' 2>&1";
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -115,6 +120,30 @@ TEST_F(MenuScript, GiveUpAndRestartByClickingTheReportedButtons) {
     }
 }
 
+// The HUD's video button, clicked where the report puts it: the desktop host has no video,
+// so nothing is paid, and the press is the button's, not a shot.
+TEST_F(MenuScript, TheInGameVideoButtonAsksForAVideoAndPaysNothingOnDesktop) {
+    for (const char* size : {"960x640", "1280x720"}) {
+        SCOPED_TRACE(size);
+        std::string script = "5 press\n6 release\n30 report " + path("a.json") + "\n";
+        ASSERT_EQ(run(size, script, "--pref CoinsCount=12"), 0);
+        const nlohmann::json a = report("a.json");
+        EXPECT_EQ(a["menu"]["texts"]["txtCoinsInGame"], "12") << "the stored balance at start";
+        const nlohmann::json video = button(a, "PanelInGame/Button");
+        ASSERT_FALSE(video.is_null()) << a["menu"].dump();
+        EXPECT_EQ(video["relay"], "AdScript.ShowVideoAd");
+
+        script += clickLines(video, 40) + "60 report " + path("b.json") + "\n";
+        ASSERT_EQ(run(size, script, "--pref CoinsCount=12"), 0);
+        const nlohmann::json b = report("b.json");
+        EXPECT_EQ(b["prefs"]["CoinsCount"], 12);
+        EXPECT_EQ(b["menu"]["texts"]["txtCoinsInGame"], "12");
+        EXPECT_EQ(b["ball"]["state"], "Start") << "the press was the button's";
+        EXPECT_EQ(b["game"]["state"], "Playing");
+        EXPECT_TRUE(b["log"]["errors"].empty()) << b["log"].dump();
+    }
+}
+
 TEST_F(MenuScript, TheRateUsPanelIsAnsweredByItsButtons) {
     std::string script = "5 press\n6 release\n20 trigger MenuTestEvent.RateUs\n30 report " +
                          path("a.json") + "\n";
@@ -142,12 +171,13 @@ TEST_F(MenuScript, ButtonsStayOnScreenAndApartAtEverySize) {
         std::size_t buttons;
     };
     const std::vector<Panel> panels = {
-        {"", "InGameTimer", 1},
+        {"", "InGameTimer", 2},  // give up, coins for a video
         {"trigger GameTestEvent.GameOver", "GameOver", 8},
         {"trigger MenuTestEvent.RateUs", "RateUs", 2},
         {"trigger MenuTestEvent.RewardedVideo", "Revive4Video", 2},
         {"trigger MenuTestEvent.Gift", "Gift", 2},
         {"trigger MenuTestEvent.EarnCoins 25", "EarnCoins", 1},
+        {"trigger MenuTestEvent.Tutorial", "Tutorial", 2},  // the HUD's two stay up
     };
     for (const char* size : {"960x640", "1280x720", "1920x1080", "1080x2160"}) {
         int w = 0, h = 0;
@@ -185,6 +215,42 @@ TEST_F(MenuScript, ButtonsStayOnScreenAndApartAtEverySize) {
             }
         }
     }
+}
+
+// A fresh player's first run is the tutorial, told by the report with the run's control; a
+// remote's key passes it and the shot clock takes the shot.
+TEST_F(MenuScript, AFreshPlayerMeetsTheTutorialOfTheRunsControl) {
+    struct Case {
+        const char* control;
+        const char* text;
+    };
+    for (const Case& c : {Case{"rotate", "按住屏幕，停住箭头"}, Case{"pull", "按住小球"}}) {
+        SCOPED_TRACE(c.control);
+        const std::string script = "5 press\n6 release\n20 report " + path("a.json") + "\n";
+        ASSERT_EQ(run("1280x720", script, std::string("--control ") + c.control, true), 0);
+        const nlohmann::json a = report("a.json");
+        EXPECT_EQ(a["game"]["state"], "Playing");
+        EXPECT_EQ(a["menu"]["state"], "Tutorial");
+        const std::vector<std::string> shown = a["menu"]["shown"];
+        for (const char* name : {"panelInGame", "btnClose", "panelTutorial", "handGesture"})
+            EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
+        EXPECT_EQ(a["menu"]["texts"]["txtTutorialState"], c.text);
+        // The HUD stays up under the lesson: its give-up and coins-for-a-video buttons.
+        std::vector<std::string> names;
+        for (const auto& button : a["menu"]["buttons"])
+            names.push_back(button["name"]);
+        EXPECT_EQ(names.size(), 2u) << a["menu"].dump();
+        EXPECT_NE(std::find(names.begin(), names.end(), "PanelInGame/BtnClose"), names.end());
+    }
+    const std::string script = "5 press\n6 release\n20 key A down\n30 key A up\n40 report " +
+                               path("b.json") + "\n";
+    ASSERT_EQ(run("960x640", script, "", true), 0);
+    const nlohmann::json b = report("b.json");
+    EXPECT_EQ(b["menu"]["state"], "InGameTimer");
+    EXPECT_EQ(b["ball"]["state"], "Punched") << b["ball"].dump();
+    EXPECT_EQ(b["prefs"]["IsTutorialPassed"], 1) << b["prefs"].dump();
+    const std::vector<std::string> shown = b["menu"]["shown"];
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "panelTutorial"), shown.end());
 }
 
 TEST_F(MenuScript, TheControlOptionOverridesTheConfiguredControl) {
@@ -238,10 +304,10 @@ TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {
         path("r.json") + "\n";
     ASSERT_EQ(run("960x640", script), 0);
     const nlohmann::json r = report("r.json");
-    // The panels this build lacks and the bad coin count are one error line each.
+    // The panel this build lacks and the bad coin count are one error line each.
     const std::vector<std::string> errors = r["log"]["errors"];
-    EXPECT_EQ(errors.size(), 3u) << r["log"].dump();
-    EXPECT_EQ(r["menu"]["state"], "Gift");
+    EXPECT_EQ(errors.size(), 2u) << r["log"].dump();
+    EXPECT_EQ(r["menu"]["state"], "Tutorial");
     // An unknown relay stops the script before the first frame.
     EXPECT_EQ(run("960x640", "5 relay MenuEvent.BtnNowhere\n"), 2);
 }

@@ -2,6 +2,8 @@
 // the coin balance that never wraps, and a store that refuses writes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <climits>
 #include <iterator>
 #include <string>
@@ -202,6 +204,32 @@ TEST_F(PrefsCenterTest, AddingCoinsAccumulatesAndNeverWrapsRound) {
     PrefsCenter::SetCoinsCount(INT_MIN + 1);
     PrefsCenter::AddCoins(INT_MIN);
     EXPECT_EQ(PrefsCenter::CoinsCount(), INT_MIN);
+}
+
+// Views of the balance show what the callback passes: the balance as stored, after every
+// write, and nothing for a write that never reached a store.
+TEST_F(PrefsCenterTest, EveryCoinWriteReportsTheStoredBalance) {
+    std::vector<int> seen;
+    PrefsCenter::OnCoinsChanged.add(this, 1, [&seen](int balance) { seen.push_back(balance); });
+    PrefsCenter::AddCoins(5);
+    PrefsCenter::SetCoinsCount(INT_MAX - 1);
+    PrefsCenter::AddCoins(10);  // saturates
+    PrefsCenter::AddCoins(-INT_MAX);
+    EXPECT_EQ(seen, (std::vector<int>{5, INT_MAX - 1, INT_MAX, 0}));
+
+    seen.clear();
+    engine::Log::setEcho(false);
+    engine::PrefStore open = std::move(store());
+    PrefsCenter::SetCoinsCount(9);  // refused by the closed store
+    store() = std::move(open);
+    PrefsCenter::Detach();
+    PrefsCenter::AddCoins(3);  // no store at all
+    PrefsCenter::Attach(store());
+    engine::Log::setEcho(true);
+    ASSERT_EQ(seen.size(), 1u) << "only the write that reached a store";
+    EXPECT_NE(seen[0], 9) << "a refused write is not shown as the balance";
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 0);
+    PrefsCenter::OnCoinsChanged.remove(this, 1);
 }
 
 TEST_F(PrefsCenterTest, ReadsGoStraightToTheStore) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the menu panels for docs/screens/, made by the game itself from input scripts
-# (headless, 960x640, a fresh data folder each, past the tutorial so the first hole has wind).
+# (headless, 960x640, a fresh data folder each, past the tutorial so the first hole has wind,
+# except the tutorial's own two).
 # Build the game first (make release).
 #
 #   tools/make_screens.sh [SIZE]      (default 960x640)
@@ -14,12 +15,13 @@ mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# shot NAME SCRIPT-LINES: the lines run after a tap to start; the screenshot is taken at frame 200.
+# shot NAME SCRIPT-LINES [GAME-ARGS...]: the lines run after a tap to start; the screenshot is
+# taken at frame 200.
 shot() {
     printf '5 press\n6 release\n%b\n200 screenshot %s\n201 quit\n' "$2" "$out/$1.png" > "$tmp/s.txt"
     rm -rf "$tmp/data"
     "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" \
-        --pref IsTutorialPassed=1 --play-input "$tmp/s.txt" > /dev/null
+        --pref IsTutorialPassed=1 "${@:3}" --play-input "$tmp/s.txt" > /dev/null
     echo "wrote $out/$1.png"
 }
 
@@ -34,3 +36,18 @@ shot game_over "100 trigger GameTestEvent.GameOverWithGift"
 shot earned_coins "60 trigger GameTestEvent.GameOverWithGift\n80 relay MenuEventGameOver.BtnGift\n100 relay MenuEvent.GiftOpen\n175 screenshot docs/screens/gift_open.png"
 shot rate_us "100 trigger MenuTestEvent.RateUs"
 shot revive "100 trigger MenuTestEvent.RewardedVideo"
+
+# The first-run tutorial needs a fresh player: tutorial_rotate and tutorial_pull, mid-gesture.
+for control in rotate pull; do
+    printf '5 press\n6 release\n60 screenshot %s\n61 quit\n' "$out/tutorial_$control.png" > "$tmp/s.txt"
+    rm -rf "$tmp/data"
+    "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" --control "$control" \
+        --play-input "$tmp/s.txt" > /dev/null
+    echo "wrote $out/tutorial_$control.png"
+done
+# The social overlay over the game-over screen, with a best level that unlocks one or two
+# achievements when the button reports them.
+shot leaderboard "100 trigger GameTestEvent.GameOver\n120 relay MenuEventGameOver.BtnLeadeBoards" \
+    --pref BestLevelScore=12
+shot achievements "100 trigger GameTestEvent.GameOver\n110 relay MenuEventGameOver.BtnLeadeBoards\n120 relay SocialViewEvent.BtnClose\n130 relay MenuEventGameOver.BtnAchievsShow" \
+    --pref BestLevelScore=34

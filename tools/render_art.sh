@@ -18,14 +18,6 @@ while read -r source output width; do
     echo "$res/$output"
 done <<'LIST'
 icon.svg Icons/AppIcon.png 256
-back.svg Themes/Normal/back.png 1024
-theme_obj.svg Themes/Normal/theme_obj.png 256
-environ.svg Themes/Normal/environ.png 256
-flag.svg Themes/Normal/flag.png 128
-hole_above.svg Themes/Normal/hole_above.png 128
-hole_under.svg Themes/Normal/hole_under.png 128
-ball.svg Themes/Normal/ball.png 100
-trail.svg Themes/Normal/trail.png 32
 grass_up.svg Textures/grass_up.png 256
 grass_middle.svg Textures/grass_middle.png 256
 shadow.svg Textures/shadow.png 256
@@ -77,3 +69,27 @@ ui/pull_band.svg UI/pull_band.png 64
 ui/pull_handle.svg UI/pull_handle.png 96
 ui/traj_dot.svg UI/traj_dot.png 64
 LIST
+
+# Every theme's pictures: art/themes/<Name>/<picture>.svg becomes Themes/<Name>/<picture>.png.
+# A theme swaps these into shared materials whose sprites take their size from the texture, so
+# each picture has one width (and drawing frame) in every theme.
+theme_width() {
+    case "$1" in
+        back) echo 1024 ;;
+        theme_obj | environ | logo) echo 256 ;;
+        flag | hole_above | hole_under) echo 128 ;;
+        ball) echo 100 ;;
+        trail) echo 32 ;;
+        *) echo "art/themes: no width for a picture named $1" >&2; return 1 ;;
+    esac
+}
+for dir in art/themes/*/; do
+    theme=$(basename "$dir")
+    mkdir -p "$res/Themes/$theme"
+    for source in "$dir"*.svg; do
+        picture=$(basename "$source" .svg)
+        width=$(theme_width "$picture")
+        rsvg-convert --width "$width" --keep-aspect-ratio "$source" -o "$res/Themes/$theme/$picture.png"
+        echo "$res/Themes/$theme/$picture.png"
+    done
+done

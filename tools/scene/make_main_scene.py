@@ -8,6 +8,12 @@ its generated form (both are committed). Run it after changing the layout below:
 """
 import json
 import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import panel_social  # noqa: E402
+import panel_tutorial  # noqa: E402
+from panel_in_game_coins import in_game_coins  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 OUT = ROOT / "Assets/Vantry/Resources/Scenes/Main.prefab"
@@ -43,9 +49,11 @@ def camera():
         "components": [{"type": "Camera", "orthographicSize": 6.5,
                         "backgroundColor": [0.53, 0.78, 0.93, 1]}],
         "children": [
+            # No sprite of its own: it draws the material's picture, which a theme swaps.
             {"name": "Background", "position": [0, 0, 40], "scale": [1.904, 1.903],
-             "components": [{"type": "SpriteRenderer", "sprite": "Themes/Normal/back",
-                             "material": "Materials/BackG", "orderInLayer": ORDER_BACKGROUND}]},
+             "components": [{"type": "SpriteRenderer", "material": "Materials/BackG",
+                             "orderInLayer": ORDER_BACKGROUND},
+                            {"type": "CoverView"}]},
             bound("BoundLeft", "boundLeft", -10.25),
             bound("BoundRight", "boundRight", 10.25),
         ],
@@ -309,7 +317,9 @@ def panel_in_game():
         node("TxtGameState", ui_rect(anchor=(0.5, 0.6), size=(520, 110), pos=(0, 8)),
              [ui_text("", 62, GOLD)], ident="txtGameState", active=False),
     ])
-    return node("PanelInGame", ui_rect(stretch=True), [], [level_pill, clock, wind, close, message],
+    coins = in_game_coins(node, label, round_button, ui_rect, ui_image, WHITE, GREEN, MIDDLE_LEFT)
+    return node("PanelInGame", ui_rect(stretch=True), [{"type": "AdScript", "Interface": 0}],
+                [level_pill, clock, wind, close] + coins + [message],
                 ident="panelInGame", active=False)
 
 
@@ -378,7 +388,9 @@ def panel_game_over():
         x = (i - (len(row) - 1) / 2.0) * 112
         bottom.append(round_button(name, icon, relay, ui_rect(size=(92, 92), pos=(x, -258)),
                                    WHITE, icon_id=extra))
-    return node("PanelGameOver", ui_rect(stretch=True), [], [card, gift, video, themes] + bottom,
+    # The bottom banner is up while the game-over screen is.
+    return node("PanelGameOver", ui_rect(stretch=True), [{"type": "AdScript", "Interface": 1}],
+                [card, gift, video, themes] + bottom,
                 ident="panelGameOver", active=False)
 
 
@@ -442,6 +454,7 @@ def canvas():
         ],
         "children": [
             panel_in_game(),
+            panel_tutorial.panel_tutorial(sys.modules[__name__]),
             panel_tap_to_start(),
             dimming_layer(),
             panel_game_over(),
@@ -455,6 +468,8 @@ def canvas():
                         ("BtnRewVideoOK", TEXTS["reviveWatch"], "MenuEvent.BtnRewVideoOK"),
                         ("BtnRewVideoClose", TEXTS["reviveNo"], "MenuEvent.BtnRewVideoClose"),
                         icon="UI/icon_video"),
+            # Last: it draws over every panel.
+            panel_social.panel_social(sys.modules[__name__]),
         ],
     }
 
@@ -469,6 +484,8 @@ def menu_records():
             "clock": ref("clock"), "indicator": ref("indicator"),
             "txtLevelNumb": ref("txtLevelNumb"), "windArrowHolder": ref("windArrowHolder"),
             "txtWindSpeed": ref("txtWindSpeed"), "windArrow": ref("windArrow"),
+            "txtCoinsInGame": ref("txtCoinsInGame"), "imgCoinInGame": ref("imgCoinInGame"),
+            "btnVideoInGame": ref("btnVideoInGame"),
         },
         "stateTapToStart": {"panelTapToStart": ref("panelTapToStart"),
                             "txtTapToStart": ref("txtTapToStart")},
@@ -485,6 +502,8 @@ def menu_records():
         "stateEarnCoins": {"txtEarnedCoins": ref("txtEarnedCoins"),
                            "panelCoinsEarned": ref("panelCoinsEarned")},
         "stateRevive4Video": {"panelReviveVideo": ref("panelReviveVideo")},
+        "stateTutorial": panel_tutorial.records(sys.modules[__name__]),
+        "socialView": panel_social.records(),
     }
 
 

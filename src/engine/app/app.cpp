@@ -142,7 +142,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         return 0;
     }
     if (options.version) {
-        std::printf("vantry-golf %s\n", VANTRY_VERSION);
+        std::printf("vantry-golf %s\n", applicationVersion());
         return 0;
     }
 

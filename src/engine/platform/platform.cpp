@@ -75,4 +75,8 @@ bool runningOnIos() {
 #endif
 }
 
+const char* applicationVersion() {
+    return VANTRY_VERSION;
+}
+
 }  // namespace engine

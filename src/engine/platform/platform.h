@@ -31,4 +31,7 @@ UrlOpenResult openUrl(const std::string& url, std::string& error);
 // True on iOS builds (identifiers and store pages differ there).
 bool runningOnIos();
 
+// The game's version ("0.1.0"): the one string `--version` prints and the game compares.
+const char* applicationVersion();
+
 }  // namespace engine

@@ -195,8 +195,8 @@ void BallStatePunched::PickCoin(engine::Collider& other) {
     if (level != nullptr) {
         for (const Level::Coin& coin : level->Coins()) {
             if (coin.CoinTrans() == &coinObj->transform()) {
+                // Every balance on screen follows through PrefsCenter::OnCoinsChanged.
                 PrefsCenter::AddCoins(coin.Value());
-                // AdScript.AddCoins() (the on-screen balance refresh) is wired with the ads.
                 Play(settings->CoinSound());
                 return;
             }
@@ -287,7 +287,6 @@ void BallStatePunched::ExtraCoinsEarn() {
         engine::Log::error("BallStatePunched: no flag or no bonus label to show the chip-in");
     }
     PrefsCenter::AddCoins(ball->CoinsChipIn());
-    // AdScript.AddCoins() (the on-screen balance refresh) is wired with the ads.
 }
 
 void BallStatePunched::Play(const AudioClipHolder& clip) const {

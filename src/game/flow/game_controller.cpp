@@ -196,7 +196,12 @@ void GameController::StartingState() {
     menuHandler->ChangeState(MenuStates::InGameStart);
     if (PrefsCenter::IsTutorialPassed())
         windGener->GenerateWindSpeed();
-    menuHandler->ChangeState(MenuStates::InGameTimer);
+    // The tutorial teaches this shot with the run's own control and hands it to the shot clock
+    // once the ball is struck.
+    if (OnTutorialHole())
+        menuHandler->ChangeState(MenuStates::Tutorial, engine::ExtraArgs(BallCtrlType()));
+    else
+        menuHandler->ChangeState(MenuStates::InGameTimer);
     state = GameStates::Playing;
     stateCheck = GameStates::Playing;
 }
@@ -224,6 +229,13 @@ void GameController::PutPullStartAtBall() {
         return;
     if (Dellen::BallTrajectory::PullCtrl* pull = scSettings->PullCtrlObj())
         pull->SetPosPullStartPoint(ball->Position());
+}
+
+bool GameController::OnTutorialHole() const {
+    if (PrefsCenter::IsTutorialPassed())
+        return false;
+    const auto& tutorial = levelManager->TutorialCopy();
+    return tutorial && levelManager->CurrentLevel() == tutorial;
 }
 
 bool GameController::AcceptsThrow() const {

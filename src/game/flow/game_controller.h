@@ -135,6 +135,9 @@ class GameController final : public engine::Initializable,
     const Settings& Records() const { return *settings; }
     // The rating and ads configuration, loaded once by Initialize.
     const InitData& InitDataObj() const { return *initDataObj; }
+    // Whether a run starting now meets the tutorial: it is not passed and the current hole is
+    // the tutorial hole.
+    bool OnTutorialHole() const;
     // Whether a pull throw is taken now: only while the ball rests on the tee in Playing.
     bool AcceptsThrow() const;
 

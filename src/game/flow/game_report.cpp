@@ -1,6 +1,7 @@
 #include "game/flow/game_report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@
 #include "game/menus/menu_state_rate_us.h"
 #include "game/menus/menu_state_revive_for_video.h"
 #include "game/menus/menu_state_tap_to_start.h"
+#include "game/menus/menu_state_tutorial.h"
 #include "game/menus/menu_view.h"
+#include "game/menus/social_view.h"
+#include "game/services/service_log.h"
 
 namespace Vantry {
 
@@ -183,6 +187,53 @@ void menuSection(engine::ReportWriter& out, const MenuView& view) {
     out.endObject();
 }
 
+// What the player services were asked to do since the process started, and the social
+// overlay as it is now (null while closed).
+void servicesSection(engine::ReportWriter& out, const ServiceLog& log, const SocialView* view) {
+    out.beginObject("services");
+    out.field("interstitials", log.interstitials);
+    out.field("rewardedVideos", log.rewardedVideos);
+    out.field("banner", log.banner);
+    out.beginArray("scoresReported");
+    for (std::int64_t score : log.scoresReported)
+        out.item(score);
+    out.endArray();
+    out.field("achievementsReported", log.achievementsReported);
+    out.beginArray("shares");
+    for (const ServiceLog::Share& share : log.shares) {
+        out.beginObjectItem();
+        out.field("path", share.path);
+        out.field("text", share.text);
+        out.endObject();
+    }
+    out.endArray();
+    out.beginArray("urls");
+    for (const ServiceLog::Url& url : log.urls) {
+        out.beginObjectItem();
+        out.field("url", url.url);
+        out.field("opened", url.opened);
+        out.endObject();
+    }
+    out.endArray();
+    if (!view || !view->IsOpen()) {
+        out.field("overlay", nullptr);
+    } else {
+        out.beginObject("overlay");
+        out.field("view", view->Shown() == SocialView::Screen::Leaderboard ? "Leaderboard"
+                                                                           : "Achievements");
+        out.beginArray("rows");
+        for (const SocialView::Row& row : view->Rows()) {
+            out.beginObjectItem();
+            out.field("title", row.title);
+            out.field("progress", row.progress);
+            out.endObject();
+        }
+        out.endArray();
+        out.endObject();
+    }
+    out.endObject();
+}
+
 // The menu scene records whose objects and texts the menu section tells.
 template <class R>
 void addRecord(engine::Container& container, RecordRefs& refs,
@@ -212,6 +263,9 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     addRecord<MenuStateGift::SceneObjSettings>(container, *records, *kept);
     addRecord<MenuStateEarnCoins::SceneObjSettings>(container, *records, *kept);
     addRecord<MenuStateReviveForVideo::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateTutorial::SceneObjSettings>(container, *records, *kept);
+    addRecord<SocialView::SceneObjSettings>(container, *records, *kept);
+    std::weak_ptr<SocialView> social = container.resolve<SocialView>();
     engine.addReportSection([=](engine::ReportWriter& report) {
         if (auto b = ball.lock())
             ballSection(report, *b);
@@ -228,6 +282,7 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
         // The records live with the scene's installer; read them only while the menu runs.
         if (auto m = menu.lock())
             menuSection(report, DescribeMenu(*m, *records));
+        servicesSection(report, ServiceLog::Instance(), social.lock().get());
     });
 }
 

@@ -54,6 +54,15 @@ void MenuInstaller::InstallMenu(engine::Container& container) {
         .injectFields([](MenuHandler& menu, engine::Container& k) {
             menu.gameCtrl = k.resolve<GameController>();
         });
+    container
+        .bindSingle<SocialView>([](engine::Container& k) {
+            return std::make_shared<SocialView>(
+                k.resolve<SocialView::SceneObjSettings>(), k.resolve<LeaderBoardSettings::Settings>(),
+                k.resolve<MenuHandler>(), k.resolve<AudioPlayer>());
+        })
+        .initialised()
+        .ticked()
+        .disposed();
     container.bindSingle<AudioPlayer>(
         [](engine::Container&) { return std::make_shared<AudioPlayer>(); });
     container.bindSingle<AsyncProcessor>([](engine::Container& c) {
@@ -73,6 +82,8 @@ void MenuInstaller::InstallSettings(engine::Container& c) {
     c.bindInstance(shareRecord(self, settings.stateGift));
     c.bindInstance(shareRecord(self, settings.stateEarnCoins));
     c.bindInstance(shareRecord(self, settings.stateRevive4Video));
+    c.bindInstance(shareRecord(self, settings.stateTutorial));
+    c.bindInstance(shareRecord(self, settings.socialView));
 }
 
 }  // namespace Vantry

@@ -9,6 +9,8 @@
 #include "game/menus/menu_state_rate_us.h"
 #include "game/menus/menu_state_revive_for_video.h"
 #include "game/menus/menu_state_tap_to_start.h"
+#include "game/menus/menu_state_tutorial.h"
+#include "game/menus/social_view.h"
 
 namespace engine {
 class Container;
@@ -18,8 +20,8 @@ class Scene;
 namespace Vantry {
 
 // The scene's installer of the menu side: the menu state factory and handler, the audio
-// player, the one AsyncProcessor on which plain services run their timed routines, and the
-// menu scene records authored on this component. The shop's signals join it with the shop.
+// player, the one AsyncProcessor on which plain services run their timed routines, the
+// overlay of the local social service, and the menu scene records authored on this component. The shop's signals join it with the shop.
 class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
   public:
     static constexpr const char* kTypeName = "MenuInstaller";
@@ -41,6 +43,8 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
             v.field("stateGift", stateGift);
             v.field("stateEarnCoins", stateEarnCoins);
             v.field("stateRevive4Video", stateRevive4Video);
+            v.field("stateTutorial", stateTutorial);
+            v.field("socialView", socialView);
         }
 
       private:
@@ -53,6 +57,8 @@ class MenuInstaller final : public engine::ComponentOf<MenuInstaller> {
         MenuStateGift::SceneObjSettings stateGift;
         MenuStateEarnCoins::SceneObjSettings stateEarnCoins;
         MenuStateReviveForVideo::SceneObjSettings stateRevive4Video;
+        MenuStateTutorial::SceneObjSettings stateTutorial;
+        SocialView::SceneObjSettings socialView;
     };
 
     const char* typeName() const override { return kTypeName; }

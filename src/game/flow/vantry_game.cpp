@@ -63,6 +63,8 @@ void VantryGame::start(engine::Engine& engine) {
     MenuEvent::Reset();
     MenuEventGameOver::Reset();
     MenuTestEvent::Reset();
+    PrefsCenter::OnCoinsChanged.reset();
+    SocialViewEvent::Reset();
     PrefsCenter::Attach(engine.prefs());
     RegisterGameTestEvents(engine.commands());
     RegisterMenuHooks(engine.commands());

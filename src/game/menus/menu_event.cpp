@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/ui_button.h"
+#include "game/services/ad_script.h"
 
 namespace Vantry {
 
@@ -77,6 +78,7 @@ constexpr RelayEntry kRelays[] = {
     {"MenuEventGameOver.BtnResetAchievs", &MenuEventGameOver::BtnResetAchievs},
     {"MenuEventGameOver.BtnAchievsShow", &MenuEventGameOver::BtnAchievsShow},
     {"MenuEventGameOver.BtnExit", &MenuEventGameOver::BtnExit},
+    {"SocialViewEvent.BtnClose", &SocialViewEvent::BtnClose},
 };
 
 void addPlain(engine::CommandHooks& hooks, const char* name, engine::Multicast<>& callback) {
@@ -127,17 +129,39 @@ void RelayButton::visitFields(engine::FieldVisitor& v) {
     v.field("relay", relay);
 }
 
+bool RelayButton::BindAdScript() {
+    if (relay == "AdScript.ShowAd")
+        adCall = &AdScript::ShowAd;
+    else if (relay == "AdScript.ShowVideoAd")
+        adCall = &AdScript::ShowVideoAd;
+    else
+        return false;
+    for (engine::SceneObject* o = object(); o != nullptr; o = o->parent()) {
+        if (AdScript* script = o->getComponent<AdScript>()) {
+            adScript = std::static_pointer_cast<AdScript>(script->shared_from_this());
+            return true;
+        }
+    }
+    adCall = nullptr;
+    return false;
+}
+
 void RelayButton::awake() {
     call = FindMenuRelay(relay);
     const std::string where = object() ? object()->name() : std::string("?");
-    if (!call) {
-        engine::Log::error("RelayButton on " + where + ": unknown relay \"" + relay + "\"");
+    if (!call && !BindAdScript()) {
+        engine::Log::error("RelayButton on " + where + ": " +
+                           (relay.rfind("AdScript.", 0) == 0
+                                ? "no AdScript on the object or above it for \""
+                                : "unknown relay \"") +
+                           relay + "\"");
         return;
     }
     engine::UiButton* button = object() ? object()->getComponent<engine::UiButton>() : nullptr;
     if (!button) {
         engine::Log::error("RelayButton on " + where + ": the object has no UiButton");
         call = nullptr;
+        adCall = nullptr;
         return;
     }
     button->onClick.add(std::static_pointer_cast<RelayButton>(shared_from_this()),
@@ -145,8 +169,12 @@ void RelayButton::awake() {
 }
 
 void RelayButton::Clicked() {
-    if (call)
+    if (call) {
         call();
+    } else if (adCall) {
+        if (std::shared_ptr<AdScript> script = adScript.lock())
+            ((*script).*adCall)();
+    }
 }
 
 }  // namespace Vantry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ class UiButton;
 }  // namespace engine
 
 namespace Vantry {
+
+class AdScript;
 
 // The relays of the in-game and small panels' buttons: a button's click calls one of the
 // methods, which invokes its callback; the menu state on screen subscribes in its Start and
@@ -78,6 +81,19 @@ class MenuEventGameOver final : public engine::ComponentOf<MenuEventGameOver> {
     static void Reset();
 };
 
+// The relay of the social overlay's close button (the overlay of the best score and the
+// achievements is not a menu state; it subscribes for its whole life).
+class SocialViewEvent {
+  public:
+    SocialViewEvent() = delete;
+
+    static inline engine::Multicast<> OnBtnClose;
+
+    static void BtnClose() { OnBtnClose.invoke(); }
+
+    static void Reset() { OnBtnClose.reset(); }
+};
+
 // Test triggers that drive the menu handler directly; nothing in the game fires them. The
 // handler subscribes to each at its initialisation.
 class MenuTestEvent {
@@ -108,8 +124,10 @@ MenuRelay FindMenuRelay(std::string_view name);
 // 25": a whole number; anything else is an error line and fires nothing).
 void RegisterMenuHooks(engine::CommandHooks& hooks);
 
-// Wires the UiButton on its object to a relay named in the scene: a click calls it. An
-// unknown name is one error line and the button stays unwired.
+// Wires the UiButton on its object to a relay named in the scene: a click calls it. Besides
+// the static relays above, "AdScript.ShowAd" and "AdScript.ShowVideoAd" call that operation of
+// the AdScript on the button's object or its nearest ancestor with one. An unknown name, or an
+// AdScript relay with no AdScript above, is one error line and the button stays unwired.
 class RelayButton final : public engine::ComponentOf<RelayButton> {
   public:
     static constexpr const char* kTypeName = "RelayButton";
@@ -118,15 +136,18 @@ class RelayButton final : public engine::ComponentOf<RelayButton> {
     void awake() override;
 
     // The relay a click calls; "" when the name is unknown or the object has no button.
-    std::string RelayName() const { return call ? relay : std::string(); }
+    std::string RelayName() const { return call || adCall ? relay : std::string(); }
     // Whether a click calls the relay of that name (no copy of the name is made).
-    bool CallsRelay(std::string_view name) const { return call && relay == name; }
+    bool CallsRelay(std::string_view name) const { return (call || adCall) && relay == name; }
 
   private:
     void Clicked();
+    bool BindAdScript();
 
     std::string relay;
     MenuRelay call = nullptr;
+    std::weak_ptr<AdScript> adScript;
+    void (AdScript::*adCall)() = nullptr;
 };
 
 }  // namespace Vantry

@@ -58,6 +58,10 @@ class MenuHandler final : public engine::Initializable,
         engine::SceneObject* WindArrowHolder() const { return windArrowHolder.get(); }
         engine::UiText* TxtWindSpeed() const { return txtWindSpeed.get(); }
         engine::Transform* WindArrow() const { return transformOf(windArrow); }
+        // The in-game balance (kept by the panel's AdScript), its coin and its video button.
+        engine::UiText* TxtCoinsInGame() const { return txtCoinsInGame.get(); }
+        engine::SceneObject* ImgCoinInGame() const { return imgCoinInGame.get(); }
+        engine::SceneObject* BtnVideoInGame() const { return btnVideoInGame.get(); }
 
         template <class V>
         void visitFields(V& v) {
@@ -73,6 +77,9 @@ class MenuHandler final : public engine::Initializable,
             v.field("windArrowHolder", windArrowHolder);
             v.field("txtWindSpeed", txtWindSpeed);
             v.field("windArrow", windArrow);
+            v.field("txtCoinsInGame", txtCoinsInGame);
+            v.field("imgCoinInGame", imgCoinInGame);
+            v.field("btnVideoInGame", btnVideoInGame);
         }
 
       private:
@@ -93,6 +100,9 @@ class MenuHandler final : public engine::Initializable,
         engine::Ref<engine::SceneObject> windArrowHolder;
         engine::Ref<engine::UiText> txtWindSpeed;
         engine::Ref<engine::SceneObject> windArrow;
+        engine::Ref<engine::UiText> txtCoinsInGame;
+        engine::Ref<engine::SceneObject> imgCoinInGame;
+        engine::Ref<engine::SceneObject> btnVideoInGame;
     };
 
     MenuHandler(std::shared_ptr<MenuSettings> settings, std::shared_ptr<SceneObjSettings> scSettings,

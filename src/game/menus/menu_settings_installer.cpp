@@ -27,6 +27,7 @@ void MenuSettingsInstaller::InstallBindings(engine::Container& container) {
     container.bindInstance(stateGameOver);
     container.bindInstance(stateGift);
     container.bindInstance(stateEarnCoins);
+    container.bindInstance(stateTutorial);
 }
 
 }  // namespace Vantry

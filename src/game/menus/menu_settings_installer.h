@@ -8,6 +8,7 @@
 #include "game/menus/menu_state_gift.h"
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_timer_show.h"
+#include "game/menus/menu_state_tutorial.h"
 
 namespace engine {
 class Container;
@@ -37,6 +38,7 @@ class MenuSettingsInstaller {
         v.field("stateGameOver", *stateGameOver);
         v.field("stateGift", *stateGift);
         v.field("stateEarnCoins", *stateEarnCoins);
+        v.field("stateTutorial", *stateTutorial);
     }
 
     std::shared_ptr<MenuHandler::MenuSettings> menu = std::make_shared<MenuHandler::MenuSettings>();
@@ -49,6 +51,8 @@ class MenuSettingsInstaller {
     std::shared_ptr<MenuStateGift::Settings> stateGift = std::make_shared<MenuStateGift::Settings>();
     std::shared_ptr<MenuStateEarnCoins::Settings> stateEarnCoins =
         std::make_shared<MenuStateEarnCoins::Settings>();
+    std::shared_ptr<MenuStateTutorial::Settings> stateTutorial =
+        std::make_shared<MenuStateTutorial::Settings>();
 };
 
 }  // namespace Vantry

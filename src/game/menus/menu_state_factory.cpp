@@ -20,6 +20,7 @@
 #include "game/menus/menu_state_start.h"
 #include "game/menus/menu_state_tap_to_start.h"
 #include "game/menus/menu_state_timer_show.h"
+#include "game/menus/menu_state_tutorial.h"
 #include "game/services/leader_board_settings.h"
 #include "game/services/share_settings.h"
 
@@ -48,10 +49,10 @@ bool MenuStateFactory::IsAvailable(MenuStates state) {
         case MenuStates::Revive4Video:
         case MenuStates::Gift:
         case MenuStates::EarnCoins:
-            return true;
-        // Their panels come with the theme shop and the tutorial.
-        case MenuStates::ThemeShow:
         case MenuStates::Tutorial:
+            return true;
+        // Its panel comes with the theme shop.
+        case MenuStates::ThemeShow:
             return false;
     }
     return false;
@@ -79,8 +80,9 @@ std::shared_ptr<MenuState> MenuStateFactory::Create(MenuStates state,
             return container->create<MenuStateGift>(constructorArgs);
         case MenuStates::EarnCoins:
             return container->create<MenuStateEarnCoins>(constructorArgs);
-        case MenuStates::ThemeShow:
         case MenuStates::Tutorial:
+            return container->create<MenuStateTutorial>(constructorArgs);
+        case MenuStates::ThemeShow:
             break;
     }
     return nullptr;
@@ -130,6 +132,14 @@ void MenuStateFactory::BindStates(engine::Container& c) {
             in.resolve<MenuStateEarnCoins::Settings>(),
             in.resolve<MenuStateEarnCoins::SceneObjSettings>(), in.resolve<AudioPlayer>(),
             handler(in), extra.get(0));
+    });
+    c.bindFactory<MenuStateTutorial>([=](Container& in, const ExtraArgs& extra) {
+        auto made = std::make_shared<MenuStateTutorial>(
+            in.resolve<MenuStateTutorial::SceneObjSettings>(),
+            in.resolve<MenuStateTutorial::Settings>(), in.resolve<AudioPlayer>(), handler(in),
+            extra.get(BallCtrlTypes::RotateAndPower));
+        made->ball = in.resolve<Ball>();
+        return made;
     });
     c.bindFactory<MenuStateRateUs>([=](Container& in, const ExtraArgs&) {
         return std::make_shared<MenuStateRateUs>(in.resolve<MenuStateRateUs::SceneObjSettings>(),

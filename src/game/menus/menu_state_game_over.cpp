@@ -150,6 +150,14 @@ void MenuStateGameOver::Subscribe(bool on) {
     link(MenuEventGameOver::OnBtnAchievsShow, &MenuStateGameOver::ClickBtnAchievsShow);
     link(MenuEventGameOver::OnBtnBtnExit, &MenuStateGameOver::ClickExit);
     link(AdsCtrl::OnRewVideoFinished, &MenuStateGameOver::RewVideoFinished);
+    if (on)
+        PrefsCenter::OnCoinsChanged.add(me, &MenuStateGameOver::CoinsChanged);
+    else
+        PrefsCenter::OnCoinsChanged.remove(me, &MenuStateGameOver::CoinsChanged);
+}
+
+void MenuStateGameOver::CoinsChanged(int balance) {
+    setText(scSettings->TxtCoinsQTY(), std::to_string(balance));
 }
 
 void MenuStateGameOver::Update() {

@@ -134,6 +134,8 @@ class MenuStateGameOver final : public MenuState {
     void ClickBtnLeaderBords();
     void ClickBtnAchievsShow();
     void ClickExit();
+    // The balance changed while this screen is up (a reward, a gift, a purchase).
+    void CoinsChanged(int balance);
     void ShowPanel(bool isShow) const;
     // Holds the screen; its last step shows the panel again only while this screen is still
     // the current one (a restart during the share must not bring it back over play).

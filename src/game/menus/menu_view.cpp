@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/animation/animator.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_events.h"
+#include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
@@ -23,6 +26,22 @@ engine::Component* componentOf(const engine::RefBase& ref) {
     return o->components()[static_cast<std::size_t>(index)].get();
 }
 
+// Whether a press at the centre of the button reaches it: nothing drawn over it (another
+// panel's backdrop, an overlay) catches the pointer first. True when no router runs.
+bool reachable(const engine::UiButton& button, const engine::Rect& r) {
+    engine::UiEvents* events = engine::UiEvents::current();
+    if (!events)
+        return true;
+    const engine::UiGraphic* hit = events->hitTest({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    for (const engine::SceneObject* o = hit ? hit->object() : nullptr; o; o = o->parent()) {
+        if (const engine::UiButton* b = o->getComponent<engine::UiButton>())
+            return b == &button;
+        if (o->getComponent<engine::Canvas>())
+            break;
+    }
+    return false;
+}
+
 // Buttons below `object`; `path` is the path from the canvas's child down to it.
 void collectButtons(const engine::SceneObject& object, const std::string& path,
                     std::vector<MenuView::Button>& out) {
@@ -30,7 +49,8 @@ void collectButtons(const engine::SceneObject& object, const std::string& path,
         return;
     const engine::UiButton* button = object.getComponent<engine::UiButton>();
     const engine::UiRect* rect = object.getComponent<engine::UiRect>();
-    if (button && rect && button->interactable() && button->enabled()) {
+    if (button && rect && button->interactable() && button->enabled() &&
+        reachable(*button, rect->screenRect())) {
         MenuView::Button b;
         b.name = path;
         if (const RelayButton* relay = object.getComponent<RelayButton>())
@@ -56,6 +76,10 @@ MenuView DescribeMenu(const MenuHandler& handler, const RecordRefs& records) {
         if (engine::Component* c = componentOf(*ref)) {
             if (const auto* text = dynamic_cast<const engine::UiText*>(c))
                 view.texts.emplace_back(key, text->text());
+            // An animated picture (the tutorial's hand) is shown with its object.
+            else if (dynamic_cast<const engine::Animator*>(c) && c->object() &&
+                     c->object()->activeInHierarchy())
+                view.shown.emplace_back(key);
             continue;
         }
         if (ref->componentIndex() < 0) {

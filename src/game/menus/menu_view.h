@@ -25,12 +25,13 @@ struct MenuView {
 
     // The MenuStates name; empty before the first state.
     std::string state;
-    // Record field names of the objects (and transforms) that are visible now.
+    // Record field names of the objects (and transforms) and animated pictures visible now.
     std::vector<std::string> shown;
     // Every UI text of the records by field name, in record order.
     std::vector<std::pair<std::string, std::string>> texts;
     float clockFill = 0.0f;
-    // Each shown, interactable button of the live canvases, in hierarchy order.
+    // Each shown, interactable button of the live canvases that a press at its centre reaches
+    // (not one covered by an overlay), in hierarchy order.
     std::vector<Button> buttons;
 };
 

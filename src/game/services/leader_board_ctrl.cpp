@@ -27,12 +27,14 @@ std::shared_ptr<SocialService> makeLocalService() {
     else
         file = engine::dataFolder() / LocalSocialService::kFileName;
     return std::make_shared<LocalSocialService>(
-        file, [] { LeaderBoardCtrl::OnShowAchievementsView.invoke(); });
+        file, [] { LeaderBoardCtrl::OnShowAchievementsView.invoke(); },
+        [] { LeaderBoardCtrl::OnShowLeaderboardView.invoke(); });
 }
 
 }  // namespace
 
 engine::Multicast<> LeaderBoardCtrl::OnShowAchievementsView;
+engine::Multicast<> LeaderBoardCtrl::OnShowLeaderboardView;
 
 SocialService& LeaderBoardCtrl::Service() {
     if (!current())
@@ -47,6 +49,7 @@ void LeaderBoardCtrl::SetService(std::shared_ptr<SocialService> service) {
 void LeaderBoardCtrl::Reset() {
     current().reset();
     OnShowAchievementsView.reset();
+    OnShowLeaderboardView.reset();
 }
 
 void LeaderBoardCtrl::Authenticate() {
@@ -65,7 +68,9 @@ void LeaderBoardCtrl::ReportScore(std::int64_t score, const std::string& leaderb
     });
 }
 
-void LeaderBoardCtrl::ShowLeaderboard(const std::string&, bool) {}
+void LeaderBoardCtrl::ShowLeaderboard(const std::string& leaderboardID, bool) {
+    Service().ShowLeaderboardUI(leaderboardID);
+}
 
 void LeaderBoardCtrl::ReportAchievements(const std::vector<AchievementData>& achData) {
     for (const AchievementData& item : achData) {

@@ -30,12 +30,16 @@ class LeaderBoardCtrl {
     // Raised when the achievements screen is asked for and the service has none of its own
     // (desktop): the menus open the game's achievements view. Starts with one empty handler.
     static engine::Multicast<> OnShowAchievementsView;
+    // The same for the leaderboard's screen (ShowLeaderboard): the menus open the game's view
+    // with the leaderboard's title. Starts with one empty handler.
+    static engine::Multicast<> OnShowLeaderboardView;
 
     // Signs the local player in; the answer is written to the development log.
     static void Authenticate();
     // Reports the score to that leaderboard when the player is signed in; otherwise nothing.
     static void ReportScore(std::int64_t score, const std::string& leaderboardID);
-    // No effect: the leaderboard's best score is in the achievements view.
+    // Opens the social service's screen of that leaderboard (on desktop the game's view of the
+    // best score and the achievements). doOpenDirectly is for services with a list of boards.
     static void ShowLeaderboard(const std::string& leaderboardID, bool doOpenDirectly);
     // Applies each achievement's rule in order, then sets "GameOversCountReported" to
     // "GameOverCountSum".

@@ -24,8 +24,11 @@ float clampProgress(double progress) {
 
 }  // namespace
 
-LocalSocialService::LocalSocialService(std::filesystem::path file, std::function<void()> showView)
-    : file_(std::move(file), "social"), showView_(std::move(showView)) {
+LocalSocialService::LocalSocialService(std::filesystem::path file, std::function<void()> showView,
+                                       std::function<void()> showBoard)
+    : file_(std::move(file), "social"),
+      showView_(std::move(showView)),
+      showBoard_(std::move(showBoard)) {
     Stored read;
     openedAs_ = file_.load(read, &LocalSocialService::Check);
     // Keep one entry per id, with the best of what a hand-edited file may repeat.
@@ -116,6 +119,12 @@ void LocalSocialService::SaveAndAnswer(const Answer& answer) {
 void LocalSocialService::ShowAchievementsUI() {
     if (showView_)
         showView_();
+}
+
+void LocalSocialService::ShowLeaderboardUI(const std::string&) {
+    // One view shows the best score and the achievements together.
+    if (showBoard_)
+        showBoard_();
 }
 
 std::int64_t LocalSocialService::BestScore(const std::string& leaderboardId) const {

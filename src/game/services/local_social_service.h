@@ -14,7 +14,8 @@ namespace Vantry {
 // (kFileName). Sign-in always succeeds. A leaderboard keeps its best score and an achievement
 // its highest progress (at most 100), as platform services do; every accepted report is saved
 // before it is answered, replacing the file atomically. Reports before sign-in are refused,
-// like a platform service's. ShowAchievementsUI hands over to the game's own view.
+// like a platform service's. ShowAchievementsUI and ShowLeaderboardUI hand over to the game's
+// own view.
 //
 // The file (format 1):
 //   {"format": 1,
@@ -27,14 +28,17 @@ class LocalSocialService final : public SocialService {
     static inline const std::string kFileName = "social.json";
     static constexpr int kFormat = 1;
 
-    // An empty path keeps everything in memory. showView opens the game's achievements view.
-    LocalSocialService(std::filesystem::path file, std::function<void()> showView);
+    // An empty path keeps everything in memory. showView opens the game's achievements view,
+    // showBoard its leaderboard view (nothing when empty).
+    LocalSocialService(std::filesystem::path file, std::function<void()> showView,
+                       std::function<void()> showBoard = {});
 
     void Authenticate(Answer answer) override;
     bool IsAuthenticated() const override { return signedIn_; }
     void ReportScore(std::int64_t score, const std::string& leaderboardId, Answer answer) override;
     void ReportProgress(const std::string& achievementId, double progress, Answer answer) override;
     void ShowAchievementsUI() override;
+    void ShowLeaderboardUI(const std::string& leaderboardId) override;
 
     std::int64_t BestScore(const std::string& leaderboardId) const override;
     double Progress(const std::string& achievementId) const override;
@@ -79,6 +83,7 @@ class LocalSocialService final : public SocialService {
 
     engine::RecordFile file_;
     std::function<void()> showView_;
+    std::function<void()> showBoard_;
     Stored stored_;
     engine::RecordFile::Opened openedAs_ = engine::RecordFile::Opened::Fresh;
     bool signedIn_ = false;

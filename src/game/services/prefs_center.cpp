@@ -57,7 +57,11 @@ int PrefsCenter::CoinsCount() {
     return getInt(kCoinsCount);
 }
 void PrefsCenter::SetCoinsCount(int value) {
+    if (!store())
+        return;
     setInt(kCoinsCount, value);
+    // What the store holds now, so a view never shows a balance that was not kept.
+    OnCoinsChanged.invoke(CoinsCount());
 }
 void PrefsCenter::AddCoins(int amount) {
     std::int64_t sum = static_cast<std::int64_t>(CoinsCount()) + amount;

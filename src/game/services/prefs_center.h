@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/multicast.h"
+
 namespace engine {
 class PrefStore;
 }
@@ -44,6 +46,12 @@ class PrefsCenter {
     static void Attach(engine::PrefStore& store);
     static void Detach();
     static bool IsAttached();
+
+    // Raised after every write of the coin balance (SetCoinsCount, AddCoins: pick-ups, the
+    // chip-in bonus, gifts, rewards, purchases) with the balance as stored. Every view that
+    // shows the balance subscribes while it is on screen; bind a shared object (held weakly)
+    // or remove the handler when the view goes. VantryGame empties it at each start.
+    static inline engine::Multicast<int> OnCoinsChanged;
 
     // The coin balance. The store itself enforces no bound, so it may go below zero.
     static int CoinsCount();

@@ -25,6 +25,8 @@ class SocialService {
     virtual void ReportProgress(const std::string& achievementId, double progress,
                                 Answer answer) = 0;
     virtual void ShowAchievementsUI() = 0;
+    // The service's screen of that leaderboard; a service without one does nothing.
+    virtual void ShowLeaderboardUI(const std::string& leaderboardId) { (void)leaderboardId; }
 
     // The best score reported to that leaderboard; 0 when none.
     virtual std::int64_t BestScore(const std::string& leaderboardId) const = 0;
