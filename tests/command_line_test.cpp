@@ -186,7 +186,28 @@ const std::vector<Args> kEveryOption = {
     {"--stats", "f"},      {"--fullscreen"},
     {"--dev-log"},         {"--help"},
     {"--version"},         {"--control", "pull"},
+    {"--autoplay"},        {"--autoplay-jitter", "40", "--autoplay"},
 };
+
+TEST(CommandLineTest, AutoplayAndItsJitter) {
+    ParseResult r = parse({"--autoplay", "--autoplay-jitter=1000", "--record-input", "f"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->autoplay);
+    EXPECT_EQ(r.options->autoplayJitterMs, 1000);
+    r = parse({"--autoplay"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_FALSE(r.options->autoplayJitterMs.has_value());
+    // Two input sources would fight over the same presses.
+    for (const Args& args : std::vector<Args>{{"--autoplay", "--play-input", "f"},
+                                              {"--autoplay-jitter", "0"},
+                                              {"--autoplay", "--autoplay-jitter", "1001"},
+                                              {"--autoplay", "--autoplay-jitter", "+3"},
+                                              {"--autoplay", "--autoplay=1"}}) {
+        r = parse(args);
+        EXPECT_FALSE(r.options) << joined(args);
+        EXPECT_NE(r.error.find("--autoplay"), std::string::npos) << joined(args) << ": " << r.error;
+    }
+}
 
 TEST(CommandLineTest, HelpAndUsageDescribeExactlyTheOptionsParsed) {
     const std::string help = engine::helpText();

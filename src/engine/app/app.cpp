@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include "alloc/alloc_counter.h"
+#include "engine/app/autoplay_input.h"
 #include "engine/app/command_line.h"
 #include "engine/app/data_paths.h"
 #include "engine/app/detail/window_frames.h"
@@ -155,7 +157,9 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     }
 
     Log::setDevBuild(options.devLog);
-    Random::seed(options.seed ? *options.seed : (options.headless ? 1u : std::random_device{}()));
+    const std::uint64_t seed =
+        options.seed ? *options.seed : (options.headless ? 1u : std::random_device{}());
+    Random::seed(seed);
     Time::clock() = FrameTime{};
     Input::reset();
 
@@ -205,6 +209,13 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             "Debug.LogError", [](std::string_view arg, bool) { Log::error(std::string(arg)); });
         if (options.control)
             engine.setLaunchOption("control", *options.control);
+        const double fixedDt = options.fixedDt ? *options.fixedDt : 1.0 / 60.0;
+        // Its noise is seeded like the game's stream but never draws from it.
+        std::optional<AutoplayHand> autoplay;
+        if (options.autoplay) {
+            autoplay.emplace(seed, options.autoplayJitterMs.value_or(0), fixedDt);
+            engine.setAutoplay(&*autoplay);
+        }
         std::unique_ptr<GameModule> game = makeGame ? makeGame() : nullptr;
         if (game)
             game->start(engine);
@@ -299,7 +310,6 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             }
         };
 
-        const double fixedDt = options.fixedDt ? *options.fixedDt : 1.0 / 60.0;
         WindowFrames window(sdlInput, static_cast<float>(fixedDt), !options.fixedDt, Clock::now());
         while (!quit && (!options.frames || Time::clock().frame < *options.frames)) {
             Clock::time_point frameStart = Clock::now();
@@ -319,10 +329,14 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
                 delta = window.nextDelta(frameStart);
             }
             player.commandsFor(frame, scriptCommands);
+            if (autoplay)
+                autoplay->applyFor(frame);
             runScriptCommands(frame);
             if (quit)
                 break;
             engine.loop().runFrame(delta);
+            if (autoplay)
+                autoplay->afterFrame(frame);
             if (engine.quitRequested())
                 quit = true;
 
@@ -346,6 +360,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         if (game)
             game->stop();
         game.reset();
+        engine.setAutoplay(nullptr);
     }
     display.reset();
     setUrlMode(UrlMode::Record);

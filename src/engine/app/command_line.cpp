@@ -11,6 +11,7 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr double kMinFrameSeconds = 1e-4;
 constexpr double kMaxFrameSeconds = 1.0;
+constexpr unsigned kMaxJitterMs = 1000;
 
 struct OptionInfo {
     const char* name;       // without the leading "--"
@@ -63,6 +64,14 @@ constexpr OptionInfo kOptions[] = {
     {"control", "rotate|pull",
      "Play with this shot control instead of the configured one: rotate (the swinging\n"
      "arrow and the power gauge) or pull (the slingshot)."},
+    {"autoplay", nullptr,
+     "The game plays itself through its ordinary input: it taps to start, aims from the\n"
+     "course's measured windows and presses restart after a game over. Not with\n"
+     "--play-input; --record-input records its run as a script."},
+    {"autoplay-jitter", "MS",
+     "With --autoplay: land every press and release within +-MS milliseconds (an\n"
+     "integer from 0 to 1000) of its planned time, rounded to whole frames, from a\n"
+     "random stream of its own seeded by --seed."},
     {"fullscreen", nullptr, "Open the window fullscreen."},
     {"dev-log", nullptr, "Turn on the development log: extra diagnostic lines on stdout."},
     {"help", nullptr, "Print this help and exit."},
@@ -136,6 +145,12 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
                    std::to_string(kMaxSide);
         options.width = w;
         options.height = h;
+    } else if (name == "autoplay-jitter") {
+        unsigned ms = 0;
+        if (!parseUnsigned(value, ms) || ms > kMaxJitterMs)
+            return option + ": " + quoted(value) + " is not a whole number of milliseconds from 0 to " +
+                   std::to_string(kMaxJitterMs);
+        options.autoplayJitterMs = static_cast<int>(ms);
     } else if (name == "control") {
         if (value != "rotate" && value != "pull")
             return option + ": " + quoted(value) + " is not rotate or pull";
@@ -165,6 +180,8 @@ void applySwitch(Options& options, std::string_view name) {
         options.headless = true;
     if (name == "no-draw")
         options.noDraw = true;
+    if (name == "autoplay")
+        options.autoplay = true;
     if (name == "fullscreen")
         options.fullscreen = true;
     if (name == "dev-log")
@@ -223,6 +240,11 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
     // A window shows every frame it is given; only an offscreen run may leave frames undrawn.
     if (options.noDraw && !options.headless)
         return failure("--no-draw needs --headless");
+    // Two sources of the same presses would fight; a recording of an autoplay replays alone.
+    if (options.autoplay && options.playInput)
+        return failure("--autoplay cannot be combined with --play-input");
+    if (options.autoplayJitterMs && !options.autoplay)
+        return failure("--autoplay-jitter needs --autoplay");
     return ParseResult{std::move(options), {}};
 }
 

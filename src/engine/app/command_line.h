@@ -28,6 +28,10 @@ struct Options {
     std::optional<std::string> stats;
     // The game's shot control for the run: "rotate" or "pull".
     std::optional<std::string> control;
+    // The game plays itself; its presses and releases land within +-autoplayJitterMs of their
+    // planned time.
+    bool autoplay = false;
+    std::optional<int> autoplayJitterMs;
     bool fullscreen = false;
     bool devLog = false;
     bool help = false;

@@ -23,6 +23,7 @@
 
 namespace engine {
 
+class AutoplayHand;
 class ReportWriter;
 
 // Everything the game runs on, owned in one place and torn down in reverse: the scene, the
@@ -78,6 +79,11 @@ class Engine {
         return it == launchOptions_.end() ? nullptr : &it->second;
     }
 
+    // The autoplay's hand when the run plays itself (--autoplay), else nullptr; set by the
+    // application before the game starts, which gives it a brain.
+    void setAutoplay(AutoplayHand* hand) { autoplay_ = hand; }
+    AutoplayHand* autoplay() const { return autoplay_; }
+
   private:
     // Declaration order is teardown order in reverse: the scene goes before the runners whose
     // routines and tweens point into it.
@@ -96,6 +102,7 @@ class Engine {
     std::vector<ReportSection> reportSections_;
     std::map<std::string, std::string, std::less<>> launchOptions_;
     bool quitRequested_ = false;
+    AutoplayHand* autoplay_ = nullptr;
     std::function<void()> inputHook_;
     Resources* previousResources_ = nullptr;
 };

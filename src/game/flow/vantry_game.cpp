@@ -1,12 +1,16 @@
 #include "game/flow/vantry_game.h"
 
+#include "engine/app/autoplay_input.h"
 #include "engine/app/engine.h"
+#include "engine/app/report_writer.h"
 #include "engine/core/log.h"
 #include "engine/di/container.h"
 #include "engine/resources/prefab.h"
 #include "engine/scene/scene_object.h"
 #include "game/ball/trajectory/pull_ctrl.h"
 #include "game/flow/app_exit.h"
+#include "game/flow/autoplay/autoplay_brain.h"
+#include "game/flow/autoplay/course_windows.h"
 #include "game/flow/game_components.h"
 #include "game/flow/game_event.h"
 #include "game/flow/game_report.h"
@@ -99,6 +103,18 @@ void VantryGame::start(engine::Engine& engine) {
     container_->build();
     container_->initialise();
     AddGameReportSections(engine, *container_);
+    if (engine::AutoplayHand* hand = engine.autoplay()) {
+        engine_ = &engine;
+        autoplay_ = std::make_shared<AutoplayPlayer>(*container_,
+                                                     CourseWindows::Load(engine.resources()));
+        hand->setBrain(autoplay_.get());
+        std::weak_ptr<AutoplayPlayer> player = autoplay_;
+        const int jitterMs = hand->jitterMs();
+        engine.addReportSection([player, jitterMs](engine::ReportWriter& report) {
+            if (auto p = player.lock())
+                p->WriteReport(report, jitterMs);
+        });
+    }
 }
 
 void VantryGame::tick() {
@@ -107,6 +123,10 @@ void VantryGame::tick() {
 }
 
 void VantryGame::stop() {
+    if (engine_ && engine_->autoplay())
+        engine_->autoplay()->setBrain(nullptr);
+    engine_ = nullptr;
+    autoplay_.reset();
     if (container_) {
         container_->dispose();
         container_.reset();

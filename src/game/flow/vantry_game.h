@@ -12,6 +12,7 @@ class Engine;
 
 namespace Vantry {
 
+class AutoplayPlayer;
 class MenuSettingsInstaller;
 class VantrySettingsInstaller;
 
@@ -50,6 +51,9 @@ class VantryGame final : public engine::GameModule {
     std::unique_ptr<engine::Container> container_;
     std::shared_ptr<VantrySettingsInstaller> settings_;
     std::shared_ptr<MenuSettingsInstaller> menuSettings_;
+    // With --autoplay: the player on the engine's autoplay hand.
+    std::shared_ptr<AutoplayPlayer> autoplay_;
+    engine::Engine* engine_ = nullptr;
 };
 
 }  // namespace Vantry

@@ -137,6 +137,8 @@ class RelayButton final : public engine::ComponentOf<RelayButton> {
 
     // The relay a click calls; "" when the name is unknown or the object has no button.
     std::string RelayName() const { return call || adCall ? relay : std::string(); }
+    // Whether a click calls the relay of that name (no copy of the name is made).
+    bool CallsRelay(std::string_view name) const { return (call || adCall) && relay == name; }
 
   private:
     void Clicked();

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/app/autoplay_input.h"
+#include "engine/math/vec2.h"
+#include "game/flow/game_controller.h"
+
+namespace engine {
+class Container;
+class ReportWriter;
+class Transform;
+}  // namespace engine
+
+namespace Vantry {
+
+class Ball;
+class CameraCtrl;
+struct CourseWindows;
+class LevelsManager;
+class MenuHandler;
+class PunchCursor;
+class PunchStateRotate;
+struct ShotWindow;
+
+// The game playing itself the way a player would: it looks at what the last frame showed
+// (the run's state and score, the current hole, the aim arrow's angle, the power dots, the
+// wind on the HUD, the ball, the buttons on the screen) and plans presses and releases on
+// the autoplay's hand, which is the only way it acts. It taps to start, aims every shot at the
+// centre of the hole's measured window for the wind shown (the nearest measured wind), with
+// either shot control, and a second after a game over presses the restart button.
+class AutoplayPlayer final : public engine::AutoplayBrain {
+  public:
+    // Frames it waits before acting on what it sees, as a player takes a moment.
+    static constexpr int kLookFrames = 12;
+    // A tap holds the pointer down this long.
+    static constexpr int kTapFrames = 5;
+    // Frames after a game over before it presses restart: a second at 60 frames a second.
+    static constexpr int kGameOverFrames = 60;
+    // A pull drags for this many frames plus twice the timing error, and near its end creeps
+    // on at kCreepSpeed world units per second, so a release early or late changes the length
+    // a little, as a player's would.
+    static constexpr int kDragFrames = 24;
+    static constexpr float kCreepSpeed = 0.5f;
+
+    struct Stats {
+        int shots = 0;
+        int holed = 0;
+        int runs = 0;                  // finished runs (game overs)
+        std::vector<int> holesPerRun;  // holes holed in each finished run
+    };
+
+    AutoplayPlayer(engine::Container& container, std::shared_ptr<CourseWindows> windows);
+
+    void think(std::uint64_t frame, engine::AutoplayHand& hand) override;
+
+    const Stats& GetStats() const { return stats; }
+    // The "autoplay" report section.
+    void WriteReport(engine::ReportWriter& out, int jitterMs) const;
+
+    // The wind the HUD shows: its speed text and the arrow's direction (0 when hidden).
+    int ShownWind() const;
+
+  private:
+    enum class Phase { Idle, Looking, PressPlanned, Powering, ReleasePlanned };
+
+    void Count(std::uint64_t frame);
+    void PlayRotate(std::uint64_t frame, engine::AutoplayHand& hand);
+    void PlayPull(std::uint64_t frame, engine::AutoplayHand& hand);
+    void PressButtons(std::uint64_t frame, engine::AutoplayHand& hand);
+    void Tap(std::uint64_t frame, engine::AutoplayHand& hand, engine::Vec2 screen);
+    const ShotWindow* Window(bool pull) const;
+    // The frame to press in so that the arrow stops nearest `target` degrees.
+    std::uint64_t PressFrame(std::uint64_t frame, float angle, float previous, float target,
+                             int earliest) const;
+    // The frame to release in so that the gauge stands at `power`, or 0 when unknown yet.
+    std::uint64_t ReleaseFrame(std::uint64_t frame, int power, int earliest) const;
+    int LitDots() const;
+    engine::Vec2 ScreenCentre() const;
+
+    std::shared_ptr<GameController> controller;
+    std::shared_ptr<GameController::SceneSettings> controllerScene;
+    std::shared_ptr<Ball> ball;
+    std::shared_ptr<PunchCursor> cursor;
+    std::shared_ptr<LevelsManager> levels;
+    std::shared_ptr<CameraCtrl> camera;
+    std::shared_ptr<MenuHandler> menu;
+    float swingStart = 15.0f;
+    float swingEnd = 75.0f;
+    float swingSpeed = 1.0f;
+    std::shared_ptr<CourseWindows> windows;
+
+    Stats stats;
+    GameController::GameStates lastState = GameController::GameStates::TapToStart;
+    bool seenState = false;
+    std::uint64_t stateSince = 0;
+    std::uint64_t retryAt = 0;
+    int lastScore = 1;
+    bool wasFlying = false;
+
+    Phase phase = Phase::Idle;
+    std::uint64_t phaseSince = 0;
+    float previousAngle = 0.0f;
+    int targetPower = 0;
+    // The gauge as seen: the lit dots, the frame and direction of the last change, the frames
+    // a step lasts (0 until two steps have been seen going the same way).
+    int prevLit = 0;
+    std::uint64_t lastChange = 0;
+    bool lastUp = true;
+    bool changed = false;
+    int stepFrames = 0;
+    // A pull: where it starts, which way and how far it drags, and its frames.
+    engine::Vec2 pullAnchor{};
+    engine::Vec2 pullDir{};
+    float pullLength = 0.0f;
+    std::uint64_t pressAt = 0;
+    std::uint64_t releaseAt = 0;
+    int dragFrames = 0;
+};
+
+}  // namespace Vantry
