@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -689,37 +690,55 @@ TEST_F(LevelsManagerTest, NoStripFitsLeftOfTheFirstHoleSoTheSearchGivesUpAndLogs
 }
 
 // The shipped course, with the tuning the game uses (pointToDown at y -0.5).
-class ShippedCourse : public GameFixture {};
+class ShippedCourse : public GameFixture {
+  protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        engine::Log::setEcho(false);
+        cam = engine().scene().createObject("Main Camera");
+        cam->addComponent<engine::Camera>()->setOrthographicSize(6.5f);
+        point = engine().scene().createObject("PointToDown");
+        point->transform().setPosition({0, -0.5f, 0});
+        ballObj = engine().scene().createObject("Ball");
+        SceneBinder ballBinder;
+        ballBinder.objects = {{"ballObj", ballObj.get()}};
+        ballSettings = std::make_shared<Vantry::Ball::SceneObjSettings>();
+        ballSettings->visitFields(static_cast<engine::FieldVisitor&>(ballBinder));
+        settings = std::make_shared<LevelsManager::Settings>();
+        ASSERT_TRUE(engine::readRecordText(
+            R"({"tutorialLevel": "Levels/Tutorial", "useInGame": true, "distInactive": 25})",
+            *settings, "settings"));
+    }
+    void TearDown() override {
+        engine::Log::setEcho(true);
+        GameFixture::TearDown();
+    }
+    // A manager laying the course under `all`; not initialised yet.
+    std::unique_ptr<LevelsManager> makeManager(engine::SceneObject* all) {
+        SceneBinder binder;
+        binder.objects = {{"allLevels", all}, {"pointToDown", point.get()}};
+        auto sc = std::make_shared<LevelsManager::SceneObjSettings>();
+        sc->visitFields(static_cast<engine::FieldVisitor&>(binder));
+        auto manager = std::make_unique<LevelsManager>(
+            settings, sc, Vantry::Borrowed(engine().scene()), Vantry::Borrowed(engine().resources()),
+            Vantry::Borrowed(engine().components()));
+        manager->ball = std::make_shared<Vantry::Ball>(ballSettings, nullptr);
+        return manager;
+    }
+
+    std::shared_ptr<engine::SceneObject> cam, point, ballObj;
+    std::shared_ptr<Vantry::Ball::SceneObjSettings> ballSettings;
+    std::shared_ptr<LevelsManager::Settings> settings;
+};
 
 TEST_F(ShippedCourse, ChainStaysJoinedInsideTheViewForALongRun) {
-    engine::Log::setEcho(false);
-    auto cam = engine().scene().createObject("Main Camera");
-    auto* camera = cam->addComponent<engine::Camera>().get();
-    camera->setOrthographicSize(6.5f);
-    auto point = engine().scene().createObject("PointToDown");
-    point->transform().setPosition({0, -0.5f, 0});
-    auto ballObj = engine().scene().createObject("Ball");
-    SceneBinder ballBinder;
-    ballBinder.objects = {{"ballObj", ballObj.get()}};
-    auto ballSettings = std::make_shared<Vantry::Ball::SceneObjSettings>();
-    ballSettings->visitFields(static_cast<engine::FieldVisitor&>(ballBinder));
-    auto settings = std::make_shared<LevelsManager::Settings>();
-    ASSERT_TRUE(engine::readRecordText(
-        R"({"tutorialLevel": "Levels/Tutorial", "useInGame": true, "distInactive": 25})", *settings,
-        "settings"));
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE(seed);
         engine::Random::seed(seed);
         cam->transform().setPosition({0, 0, -10});
         auto all = engine().scene().createObject("AllLevels");
-        SceneBinder binder;
-        binder.objects = {{"allLevels", all.get()}, {"pointToDown", point.get()}};
-        auto sc = std::make_shared<LevelsManager::SceneObjSettings>();
-        sc->visitFields(static_cast<engine::FieldVisitor&>(binder));
-        LevelsManager manager(settings, sc, Vantry::Borrowed(engine().scene()),
-                              Vantry::Borrowed(engine().resources()),
-                              Vantry::Borrowed(engine().components()));
-        manager.ball = std::make_shared<Vantry::Ball>(ballSettings, nullptr);
+        std::unique_ptr<LevelsManager> owned = makeManager(all.get());
+        LevelsManager& manager = *owned;
         Log::clear();
         manager.Initialize();
         EXPECT_EQ(manager.CurrentLevel()->Name(), "Tutorial");
@@ -769,7 +788,53 @@ TEST_F(ShippedCourse, ChainStaysJoinedInsideTheViewForALongRun) {
         all->destroy();
         engine().scene().flushDestroyed();
     }
-    engine::Log::setEcho(true);
+}
+
+// A player past the tutorial opens each run on any hole, laid on the view's bottom: the chain
+// after every one of them must be found (a hole ending at its lowest point leaves room for only
+// the steepest rising strip, and the search often gives up).
+TEST_F(ShippedCourse, EveryHoleCanOpenARun) {
+    Vantry::PrefsCenter::SetIsTutorialPassed(true);
+    engine::Random::seed(7);
+    cam->transform().setPosition({0, 0, -10});
+    auto all = engine().scene().createObject("AllLevels");
+    std::unique_ptr<LevelsManager> manager = makeManager(all.get());
+    manager->Initialize();
+    std::set<std::string> openers;
+    for (int run = 0; run < 400; ++run) {
+        cam->transform().setPosition({0, 0, -10});
+        manager->RestartNewGame();
+        std::vector<LevelPtr> segs;
+        for (const auto* pool : {&manager->PlayLevels(), &manager->BtwLevels()})
+            for (const auto& l : *pool)
+                if (l->IsActive())
+                    segs.push_back(l);
+        std::sort(segs.begin(), segs.end(), [](const LevelPtr& a, const LevelPtr& b) {
+            return a->GetPos().x < b->GetPos().x;
+        });
+        const LevelPtr& first = manager->CurrentLevel();
+        openers.insert(first->Name());
+        // The first hole, then strip, hole, strip to its right, all inside the view.
+        std::vector<Level::LevelTypes> kinds;
+        for (const LevelPtr& l : segs) {
+            if (l->GetPos().x < first->GetPos().x)
+                continue;
+            kinds.push_back(l->Type());
+            EXPECT_GT(l->ButtomY(), -6.5f - 1e-3f) << first->Name() << " then " << l->Name();
+        }
+        const std::vector<Level::LevelTypes> expected = {
+            Level::LevelTypes::ForPlay, Level::LevelTypes::BetweenLevels,
+            Level::LevelTypes::ForPlay, Level::LevelTypes::BetweenLevels};
+        ASSERT_EQ(kinds, expected) << "a run opening on " << first->Name();
+        ASSERT_TRUE(Log::errors().empty()) << first->Name() << ": " << Log::errors().front();
+    }
+    std::set<std::string> holes;
+    for (const LevelPtr& l : manager->PlayLevels())
+        holes.insert(l->Name());
+    EXPECT_EQ(openers, holes) << "every hole opened a run";
+    EXPECT_TRUE(openers.count("Hole03"));
+    all->destroy();
+    engine().scene().flushDestroyed();
 }
 
 }  // namespace

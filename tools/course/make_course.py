@@ -40,6 +40,7 @@ BOTTOM_MARGIN = 1.2     # bottom marker below the lowest surface point (the cup 
 # A strip's bottom marker also stays this far below its right end: a strip is taken only where
 # the hole after it, which may dip 1.6 below its start, still fits the view.
 STRIP_END_MARGIN = 2.8
+HOLE_END_ABOVE_LOW = 0.3
 TOP_MARGIN = 0.5        # top marker above the highest thing of the segment
 FLAG_HEIGHT = 1.8       # pole top above the cup rim
 FLAG_CLEARANCE = 1.25   # the collider is the cloth only: a ball passing the bare pole flies on
@@ -94,6 +95,10 @@ def check_profile(desc):
             fail(name + ": profile x must increase")
     if p[0][1] != p[1][1] or p[-1][1] != p[-2][1]:
         fail(name + ": the first and the last piece must be flat")
+    # A run may open on any hole, laid with its bottom marker on the view's edge; a hole that
+    # ends at its lowest point leaves only the steepest rising strip room to follow it there.
+    if desc.get("kind") == "hole" and p[-1][1] < min(y for _, y in p) + HOLE_END_ABOVE_LOW:
+        fail(name + ": a hole must end at least %.1f above its lowest point" % HOLE_END_ABOVE_LOW)
 
 
 def surface_with_cup(desc):
