@@ -1,5 +1,8 @@
 #include "engine/app/engine.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/animation/animator.h"
 #include "engine/animation/sprite_animation.h"
 #include "engine/audio/audio_clip.h"
@@ -43,17 +46,10 @@ Engine::Engine(std::filesystem::path resourcesRoot, PrefStore prefs)
     : prefs_(std::move(prefs)),
       resources_(std::move(resourcesRoot)),
       loop_(scene_, routines_, tweens_) {
-    previousResources_ = Resources::current();
-    Resources::setCurrent(&resources_);
     registerLoaders(resources_);
     registerComponentTypes(components_);
-    // Components made from prefab files name their materials and clips; these look them up.
-    PhysicsMaterial::resolver = [this](const std::string& name) {
-        return resources_.load<PhysicsMaterial>(name);
-    };
-    AudioSource::setClipResolver(
-        [this](const std::string& name) { return resources_.load<AudioClip>(name); });
-    SpriteAnimation::setResources(&resources_);
+    liveEngines().push_back(this);
+    bindResourceLookups();
 
     loop_.stages().input = [this] {
         if (inputHook_)
@@ -69,10 +65,34 @@ Engine::~Engine() {
     routines_.stopAll();
     tweens_.killAll();
     scene_.clear();
-    PhysicsMaterial::resolver = nullptr;
-    AudioSource::setClipResolver(nullptr);
-    SpriteAnimation::setResources(nullptr);
-    Resources::setCurrent(previousResources_);
+    // Engines need not end in the reverse order of their start (a test may replace one by a
+    // new one): the lookups go to the newest engine still alive, never to one that has ended.
+    std::vector<Engine*>& live = liveEngines();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (live.empty()) {
+        Resources::setCurrent(nullptr);
+        PhysicsMaterial::resolver = nullptr;
+        AudioSource::setClipResolver(nullptr);
+        SpriteAnimation::setResources(nullptr);
+    } else {
+        live.back()->bindResourceLookups();
+    }
+}
+
+std::vector<Engine*>& Engine::liveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
+
+void Engine::bindResourceLookups() {
+    Resources::setCurrent(&resources_);
+    // Components made from prefab files name their materials and clips; these look them up.
+    PhysicsMaterial::resolver = [this](const std::string& name) {
+        return resources_.load<PhysicsMaterial>(name);
+    };
+    AudioSource::setClipResolver(
+        [this](const std::string& name) { return resources_.load<AudioClip>(name); });
+    SpriteAnimation::setResources(&resources_);
 }
 
 void Engine::draw() {

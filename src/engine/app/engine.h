@@ -85,6 +85,12 @@ class Engine {
     AutoplayHand* autoplay() const { return autoplay_; }
 
   private:
+    // Every engine alive, oldest first; the newest one answers the global resource lookups.
+    static std::vector<Engine*>& liveEngines();
+    // Points the global resource lookups (Resources::current, the material, clip and
+    // animation resolvers) at this engine.
+    void bindResourceLookups();
+
     // Declaration order is teardown order in reverse: the scene goes before the runners whose
     // routines and tweens point into it.
     PrefStore prefs_;
@@ -104,7 +110,6 @@ class Engine {
     bool quitRequested_ = false;
     AutoplayHand* autoplay_ = nullptr;
     std::function<void()> inputHook_;
-    Resources* previousResources_ = nullptr;
 };
 
 }  // namespace engine
