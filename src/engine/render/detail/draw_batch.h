@@ -79,7 +79,13 @@ class DrawBatch {
 
     // Whether the pending run has anything outside the region or anything the rasteriser
     // cannot set up; most runs at ordinary sizes have neither and go out untouched.
-    bool needsCutting() const;
+    // Also sets the edge limit for cutting the run.
+    bool needsCutting();
+    // Gives pairs of triangles that cover an upright rectangle the corner order the renderer
+    // copies as a rectangle (which leaves no seam along their diagonal).
+    void orientRectangles();
+    // Whether every edge of the triangle is at most the run's edge limit.
+    bool withinEdgeLimit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const;
     // Writes the run's cut triangles to cutIndices_ (new corners are appended to vertices_).
     void cut();
     void cutTriangle(const int (&t)[3]);
@@ -92,6 +98,7 @@ class DrawBatch {
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    float maxEdgeSquared_ = 0.0f;
     ScreenTransform transform_;
     ClipRegion target_;
     ClipRegion region_;
