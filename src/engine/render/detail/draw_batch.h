@@ -32,7 +32,8 @@ inline Color modulate(Color x, Color y) {
 // inside go as they are, those wholly outside are left out, and those across an edge are cut
 // (see clip.h), so the software renderer's work and memory stay bounded by the target whatever
 // the coordinates. Pairs of triangles that the renderer copies as an upright rectangle are cut
-// as rectangles, so they keep that faster path.
+// as rectangles, so they keep that faster path; pairs that cover one across the other diagonal
+// are first reordered so that it copies them too (two triangles could show a seam).
 class DrawBatch {
   public:
     DrawBatch();
