@@ -809,6 +809,8 @@ TEST(RenderSeams, EveryPixelOfATexturedQuadShowsItsTexture) {
         {"a sprite at 1920x1080", 1920, 1080, 300, 90, 1620, 990, 512, Order::AddQuad, 0},
         {"turned at 1920x1080", 1920, 1080, 460, 140, 1460, 940, 512, Order::RisingDiagonal,
          20},
+        {"turned, half off the right at 1920x1080", 1920, 1080, 1200, 100, 2600, 1000, 512,
+         Order::RisingDiagonal, 25},
         {"turned the other way at 960x640", 960, 640, 180, 120, 780, 520, 64, Order::AddQuad,
          -35},
     };
