@@ -209,6 +209,58 @@ TEST(ClipUprightQuad, FindsThePairsTheRendererCopiesAsRectangles) {
     EXPECT_FALSE(findUprightQuad(v, first, apart, false, quad));
 }
 
+// Corners top-left 0, top-right 1, bottom-right 2, bottom-left 3 of a 20 x 10 rectangle, with
+// the texture laid on upright.
+TEST(ClipUprightQuad, FindsRectanglesAcrossEitherDiagonalAndPutsThemInCopyOrder) {
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex upright[4] = {vertex(10, 10, white, 0, 0), vertex(30, 10, white, 1, 0),
+                                   vertex(30, 20, white, 1, 1), vertex(10, 20, white, 0, 1)};
+    // The texture turned a quarter: a copy cannot show that.
+    const SDL_Vertex quarter[4] = {vertex(10, 10, white, 0, 1), vertex(30, 10, white, 0, 0),
+                                   vertex(30, 20, white, 1, 0), vertex(10, 20, white, 1, 1)};
+    const SDL_Vertex mirrored[4] = {vertex(10, 10, white, 1, 0), vertex(30, 10, white, 0, 0),
+                                    vertex(30, 20, white, 0, 1), vertex(10, 20, white, 1, 1)};
+    struct Case {
+        const char* what;
+        const SDL_Vertex* corners;
+        int first[3], second[3];
+        bool found;
+    };
+    const Case cases[] = {
+        {"the rising diagonal, as interface boxes come", upright, {3, 2, 1}, {3, 1, 0}, true},
+        {"the falling diagonal", upright, {0, 1, 2}, {0, 2, 3}, true},
+        {"wound the other way", upright, {1, 0, 3}, {1, 3, 2}, true},
+        {"mirrored texture", mirrored, {3, 2, 1}, {3, 1, 0}, true},
+        {"texture turned a quarter", quarter, {3, 2, 1}, {3, 1, 0}, false},
+        {"sharing a side, not a diagonal", upright, {0, 1, 2}, {0, 1, 3}, false},
+        {"the same triangle twice", upright, {0, 1, 2}, {0, 1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        int corners[4] = {};
+        ASSERT_EQ(findUprightRectangle(c.corners, c.first, c.second, true, corners), c.found)
+            << c.what;
+        if (!c.found)
+            continue;
+        EXPECT_EQ(corners[0], 0) << c.what;
+        EXPECT_EQ(corners[1], 1) << c.what;
+        EXPECT_EQ(corners[2], 2) << c.what;
+        EXPECT_EQ(corners[3], 3) << c.what;
+        // In that order the renderer takes the pair as a rectangle.
+        const int first[3] = {corners[0], corners[1], corners[2]};
+        const int second[3] = {corners[0], corners[2], corners[3]};
+        UprightQuad quad;
+        EXPECT_TRUE(findUprightQuad(c.corners, first, second, true, quad)) << c.what;
+    }
+    // One corner off the rectangle, or of another colour.
+    SDL_Vertex off[4] = {upright[0], upright[1], upright[2], upright[3]};
+    off[1].position.y = 11;
+    int corners[4];
+    EXPECT_FALSE(findUprightRectangle(off, {3, 2, 1}, {3, 1, 0}, true, corners));
+    SDL_Vertex tinted[4] = {upright[0], upright[1], upright[2], upright[3]};
+    tinted[0].color = {255, 0, 0, 255};
+    EXPECT_FALSE(findUprightRectangle(tinted, {3, 2, 1}, {3, 1, 0}, true, corners));
+}
+
 TEST(ClipUprightQuad, CutsToThePixelsTheRendererWouldHaveCovered) {
     const SDL_Color c{10, 20, 30, 255};
     struct Case {

@@ -16,6 +16,7 @@
 
 #include "alloc/alloc_counter.h"
 #include "engine/core/log.h"
+#include "engine/math/mathf.h"
 #include "engine/render/camera.h"
 #include "engine/render/detail/display.h"
 #include "engine/render/detail/draw_batch.h"
@@ -23,6 +24,7 @@
 #include "engine/render/detail/text_cache.h"
 #include "engine/render/detail/texture_access.h"
 #include "engine/render/font.h"
+#include "engine/render/headless_screen.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -750,6 +752,149 @@ TEST(RenderLargeTriangle, TooLargeForTheRasterizersSetUpIsDrawnInPieces) {
         EXPECT_TRUE(near(at(1500, 200), Color32(0, 0, 0))) << describe(at(1500, 200));
     }
     EXPECT_EQ(Log::errorCount(), 0u);
+    Log::setEcho(true);
+}
+
+// --- Seams between triangles ------------------------------------------------------------
+
+// An opaque texture: a red frame an eighth of its width and height wide around a white middle.
+std::shared_ptr<Texture> framedTexture(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_Rect middle{width / 8, height / 8, width - width / 8 * 2, height - height / 8 * 2};
+    SDL_FillRect(s, &middle, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    return detail::textureFromSurface("Framed", s);
+}
+
+// A large picture drawn as two triangles must show its texture at every pixel it covers: the
+// pixels along the shared diagonal neither left out nor sampled from elsewhere in the texture,
+// wherever the quad sits, whatever its size and however its triangles are given.
+TEST(RenderSeams, EveryPixelOfATexturedQuadShowsItsTexture) {
+    Log::setEcho(false);
+    Log::clear();
+    // How the two triangles are given, with the corners numbered top-left, top-right,
+    // bottom-right, bottom-left on screen.
+    enum class Order {
+        RisingDiagonal,   // 3-2-1 and 3-1-0, as the interface builds its boxes
+        FallingDiagonal,  // 0-1-2 and 0-2-3
+        Reversed,         // 1-0-3 and 1-3-2: the rising diagonal, wound the other way
+        AddQuad,          // through addQuad, as sprites go
+    };
+    struct Case {
+        const char* what;
+        int width, height;  // screen
+        float left, top, right, bottom;
+        int textureSize;
+        Order order;
+        float degrees;  // turned about its centre
+        int textureHeight = 0;  // 0: square
+    };
+    const Case cases[] = {
+        // The game-over card's picture and place.
+        {"a card at 1920x1080", 1920, 1080, 453.7501f, 91.125f, 1466.25f, 867.375f, 640,
+         Order::RisingDiagonal, 0, 512},
+        {"a card at 1920x1080 with fractions", 1920, 1080, 480.5f, 120.25f, 1440.75f, 840.5f,
+         512, Order::RisingDiagonal, 0},
+        {"the whole of 1920x1080", 1920, 1080, 0, 0, 1920, 1080, 512, Order::RisingDiagonal, 0},
+        {"past every edge of 1920x1080", 1920, 1080, -100, -60, 2020, 1140, 512,
+         Order::Reversed, 0},
+        {"half off the left at 1920x1080", 1920, 1080, -700, 200, 700, 900, 256,
+         Order::RisingDiagonal, 0},
+        {"a card at 960x640", 960, 640, 100.3f, 60.6f, 860.1f, 580.9f, 512,
+         Order::RisingDiagonal, 0},
+        {"a small texture stretched at 960x640", 960, 640, 200, 100, 700, 500, 32,
+         Order::Reversed, 0},
+        {"the other diagonal at 1280x720", 1280, 720, 140, 60, 1140, 660, 512,
+         Order::FallingDiagonal, 0},
+        {"a sprite at 1920x1080", 1920, 1080, 300, 90, 1620, 990, 512, Order::AddQuad, 0},
+        {"turned at 1920x1080", 1920, 1080, 460, 140, 1460, 940, 512, Order::RisingDiagonal,
+         20},
+        {"turned, half off the right at 1920x1080", 1920, 1080, 1200, 100, 2600, 1000, 512,
+         Order::RisingDiagonal, 25},
+        {"turned the other way at 960x640", 960, 640, 180, 120, 780, 520, 64, Order::AddQuad,
+         -35},
+    };
+    for (const Case& c : cases) {
+        HeadlessScreen screen(c.width, c.height);
+        ASSERT_TRUE(screen.valid()) << c.what;
+        SDL_Renderer* renderer = RenderDevice::current()->renderer();
+        const int textureHeight = c.textureHeight > 0 ? c.textureHeight : c.textureSize;
+        auto texture = framedTexture(c.textureSize, textureHeight);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 255, 255);
+        SDL_RenderClear(renderer);
+
+        const float cx = (c.left + c.right) * 0.5f;
+        const float cy = (c.top + c.bottom) * 0.5f;
+        const float angle = c.degrees * kDegToRad;
+        auto turn = [&](float x, float y) {
+            const float dx = x - cx;
+            const float dy = y - cy;
+            return Vec2{cx + dx * std::cos(angle) - dy * std::sin(angle),
+                        cy + dx * std::sin(angle) + dy * std::cos(angle)};
+        };
+        const Vec2 corners[4] = {turn(c.left, c.top), turn(c.right, c.top),
+                                 turn(c.right, c.bottom), turn(c.left, c.bottom)};
+        const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        DrawBatch batch;
+        batch.begin(renderer);
+        SDL_Texture* sdl = detail::sdlTexture(*texture);
+        if (c.order == Order::AddQuad) {
+            batch.addQuad(sdl, corners, uvs, SDL_Color{255, 255, 255, 255});
+        } else {
+            static const int kIndices[3][6] = {
+                {3, 2, 1, 3, 1, 0}, {0, 1, 2, 0, 2, 3}, {1, 0, 3, 1, 3, 2}};
+            batch.addTriangles(sdl, corners, uvs, nullptr, {255, 255, 255, 255}, 4,
+                               kIndices[static_cast<int>(c.order)], 6);
+        }
+        batch.end();
+
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(c.width) * c.height * 4);
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                       c.width * 4),
+                  0);
+        // Each pixel's centre in the quad's own frame, in pixels from its top-left corner.
+        const float w = c.right - c.left;
+        const float h = c.bottom - c.top;
+        const float frame = w / 8.0f;  // the frame's width and height on screen
+        const float frameH = h / 8.0f;
+        // Rounding of corners, and the filtering of a stretched copy across a texel or so.
+        const float kMargin = 2.0f + 1.5f * std::max(w / static_cast<float>(c.textureSize),
+                                                     h / static_cast<float>(textureHeight));
+        int middle = 0, wrongMiddle = 0, framePixels = 0, wrongFrame = 0;
+        std::string first;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - cx;
+                const float dy = static_cast<float>(y) + 0.5f - cy;
+                const float u = dx * std::cos(angle) + dy * std::sin(angle) + w * 0.5f;
+                const float v = -dx * std::sin(angle) + dy * std::cos(angle) + h * 0.5f;
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * c.width + x) * 4];
+                const bool inMiddle = u > frame + kMargin && u < w - frame - kMargin &&
+                                      v > frameH + kMargin && v < h - frameH - kMargin;
+                // The middle of the left and right frames, away from their edges.
+                const bool inFrame = ((u > kMargin && u < frame - kMargin) ||
+                                      (u > w - frame + kMargin && u < w - kMargin)) &&
+                                     v > h * 0.25f && v < h * 0.75f;
+                if (inMiddle) {
+                    ++middle;
+                    if (p[0] < 250 || p[1] < 250 || p[2] < 250) {
+                        if (wrongMiddle++ == 0)
+                            first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                                    describe({p[0], p[1], p[2], 255});
+                    }
+                } else if (inFrame) {
+                    ++framePixels;
+                    if (p[0] < 200 || p[1] > 60 || p[2] > 60)
+                        ++wrongFrame;
+                }
+            }
+        EXPECT_GT(middle, 1000) << c.what;
+        EXPECT_EQ(wrongMiddle, 0) << c.what << ": of " << middle << " pixels, first " << first;
+        EXPECT_GT(framePixels, 100) << c.what;
+        EXPECT_EQ(wrongFrame, 0) << c.what << ": the texture's frame, " << framePixels
+                                 << " pixels";
+        EXPECT_EQ(Log::errorCount(), 0u) << c.what;
+    }
     Log::setEcho(true);
 }
 

@@ -63,7 +63,12 @@ int cutByEdge(const Corner* in, int count, Corner* out, int coordinate, double e
         if (pIn)
             add(p);
         if (pIn != qIn) {
-            Corner cut = between(p, q, (edge - along(p)) / (along(q) - along(p)));
+            // From the same end whichever way round the edge is walked: the triangle on its
+            // other side then gets the very same corner, and no crack opens between them.
+            const bool swap = q.x < p.x || (q.x == p.x && q.y < p.y);
+            const Corner& from = swap ? q : p;
+            const Corner& to = swap ? p : q;
+            Corner cut = between(from, to, (edge - along(from)) / (along(to) - along(from)));
             // Exactly on the edge, whatever the rounding of the interpolation.
             (coordinate == 0 ? cut.x : cut.y) = edge;
             add(cut);
@@ -258,6 +263,74 @@ bool findUprightQuad(const SDL_Vertex* vertices, const int (&first)[3], const in
     return true;
 }
 
+bool findUprightRectangle(const SDL_Vertex* vertices, const int (&first)[3],
+                          const int (&second)[3], bool textured, int (&corners)[4]) {
+    int shared[2] = {-1, -1};
+    int sharedCount = 0;
+    for (int p : first)
+        for (int q : second)
+            if (p == q && sharedCount < 2)
+                shared[sharedCount++] = p;
+    if (sharedCount != 2 || shared[0] == shared[1] || first[0] == first[1] ||
+        first[1] == first[2] || first[0] == first[2])
+        return false;
+    const int own[2] = {otherThan(first, shared[0], shared[1]),
+                        otherThan(second, shared[0], shared[1])};
+    if (own[0] == own[1] || own[0] == shared[0] || own[0] == shared[1] || own[1] == shared[0] ||
+        own[1] == shared[1])
+        return false;
+    const int all[4] = {shared[0], own[0], shared[1], own[1]};
+    float left = vertices[all[0]].position.x, right = left;
+    float top = vertices[all[0]].position.y, bottom = top;
+    for (int k : all) {
+        if (!finite(vertices[k]))
+            return false;
+        left = std::min(left, vertices[k].position.x);
+        right = std::max(right, vertices[k].position.x);
+        top = std::min(top, vertices[k].position.y);
+        bottom = std::max(bottom, vertices[k].position.y);
+    }
+    if (!(right > left && bottom > top))
+        return false;
+    int found[4] = {-1, -1, -1, -1};  // top-left, top-right, bottom-right, bottom-left
+    for (int k : all) {
+        const SDL_FPoint& p = vertices[k].position;
+        const bool atLeft = p.x == left, atRight = p.x == right;
+        const bool atTop = p.y == top, atBottom = p.y == bottom;
+        if (!(atLeft || atRight) || !(atTop || atBottom))
+            return false;
+        found[atTop ? (atLeft ? 0 : 1) : (atLeft ? 3 : 2)] = k;
+    }
+    for (int k : found)
+        if (k < 0)
+            return false;
+    // The shared edge has to be a diagonal, or the two triangles overlap.
+    const bool sharedDiagonal = (shared[0] == found[0] && shared[1] == found[2]) ||
+                                (shared[0] == found[2] && shared[1] == found[0]) ||
+                                (shared[0] == found[1] && shared[1] == found[3]) ||
+                                (shared[0] == found[3] && shared[1] == found[1]);
+    if (!sharedDiagonal)
+        return false;
+    const SDL_Vertex& tl = vertices[found[0]];
+    const SDL_Vertex& tr = vertices[found[1]];
+    const SDL_Vertex& br = vertices[found[2]];
+    const SDL_Vertex& bl = vertices[found[3]];
+    if (!sameColor(tl.color, tr.color) || !sameColor(tl.color, br.color) ||
+        !sameColor(tl.color, bl.color))
+        return false;
+    if (textured) {
+        for (const SDL_Vertex* v : {&tl, &tr, &br, &bl})
+            if (!uvWithinTexture(*v))
+                return false;
+        // A copy maps the texture from two corners: the others must agree with that.
+        if (tr.tex_coord.x != br.tex_coord.x || tr.tex_coord.y != tl.tex_coord.y ||
+            bl.tex_coord.x != tl.tex_coord.x || bl.tex_coord.y != br.tex_coord.y)
+            return false;
+    }
+    std::copy(found, found + 4, corners);
+    return true;
+}
+
 bool clipUprightQuad(const SDL_Vertex& topLeft, const SDL_Vertex& bottomRight,
                      const ClipRegion& region, SDL_Vertex (&out)[4]) {
     if (!finite(topLeft) || !finite(bottomRight))
@@ -309,6 +382,20 @@ bool fitsSoftwareRasterizer(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_
                           std::abs(std::int64_t{texel(c.tex_coord.y, textureHeight)})});
     }
     return area <= kFixedPointLimit / scale;
+}
+
+float longestFittingEdge(int textureWidth, int textureHeight, float largestU, float largestV) {
+    double scale = 1.0;
+    if (textureWidth > 0 && textureHeight > 0)
+        scale = std::max(static_cast<double>(largestU) * textureWidth,
+                         static_cast<double>(largestV) * textureHeight) +
+                1.0;
+    // In fixed point an edge of L pixels spans at most 2 (L + 2) (the corners are truncated);
+    // the doubled area is at most the product of two edges, the bounding box at most their
+    // square.
+    const auto limit = static_cast<double>(kFixedPointLimit);
+    const double span = std::min(std::sqrt(limit / std::max(scale, 1.0)), std::sqrt(limit / 2));
+    return static_cast<float>(std::max(1.0, span / 2 - 2));
 }
 
 bool regionFitsSoftwareRasterizer(const ClipRegion& region, int textureWidth, int textureHeight,

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 // Each split halves a piece; past this many the triangle is beyond any drawable size.
-constexpr int kMaxSplitDepth = 12;
+constexpr int kMaxSplitDepth = 16;
 
 SDL_Vertex midpoint(const SDL_Vertex& p, const SDL_Vertex& q) {
     auto mid = [](Uint8 a, Uint8 b) { return static_cast<Uint8>((a + b + 1) / 2); };
@@ -60,6 +60,7 @@ void DrawBatch::flush() {
         textureHeight_ = 0;
         if (texture_)
             SDL_QueryTexture(texture_, nullptr, nullptr, &textureWidth_, &textureHeight_);
+        orientRectangles();
         const std::vector<int>* drawn = &indices_;
         if (needsCutting()) {
             cut();
@@ -83,17 +84,65 @@ void DrawBatch::flush() {
     cutIndices_.clear();
 }
 
-bool DrawBatch::needsCutting() const {
+void DrawBatch::orientRectangles() {
+    const int known = static_cast<int>(vertices_.size());
+    for (int i : indices_)
+        if (i < 0 || i >= known)
+            return;
+    // The renderer's own walk: a pair it takes as a rectangle is done with, otherwise the
+    // second triangle may pair with the next one.
+    bool pending = false;
+    const std::size_t whole = indices_.size() / 3 * 3;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        if (!pending) {
+            pending = true;
+            continue;
+        }
+        int* first = &indices_[i - 3];
+        int* second = &indices_[i];
+        const int a[3] = {first[0], first[1], first[2]};
+        const int b[3] = {second[0], second[1], second[2]};
+        UprightQuad quad;
+        int corners[4];
+        if (findUprightQuad(vertices_.data(), a, b, texture_ != nullptr, quad)) {
+            pending = false;
+        } else if (findUprightRectangle(vertices_.data(), a, b, texture_ != nullptr, corners) &&
+                   uprightQuadCopiesTexels(vertices_[static_cast<std::size_t>(corners[0])],
+                                           vertices_[static_cast<std::size_t>(corners[2])],
+                                           textureWidth_, textureHeight_)) {
+            // Given across the other diagonal (or wound the other way) the renderer would
+            // rasterise two triangles; across this one it copies the rectangle.
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int k = 0; k < 3; ++k) {
+                first[k] = corners[order[k]];
+                second[k] = corners[order[k + 3]];
+            }
+            pending = false;
+        }
+    }
+}
+
+bool DrawBatch::needsCutting() {
     float largestU = 0.0f;
     float largestV = 0.0f;
+    bool outside = false;
     for (const SDL_Vertex& v : vertices_) {
         if (!region_.contains(v.position))
-            return true;
+            outside = true;
         largestU = std::max(largestU, std::fabs(v.tex_coord.x));
         largestV = std::max(largestV, std::fabs(v.tex_coord.y));
     }
-    return !regionFitsSoftwareRasterizer(region_, textureWidth_, textureHeight_, largestU,
-                                         largestV);
+    maxEdgeSquared_ =
+        longestFittingEdge(textureWidth_, textureHeight_, largestU, largestV);
+    maxEdgeSquared_ *= maxEdgeSquared_;
+    return outside || !regionFitsSoftwareRasterizer(region_, textureWidth_, textureHeight_,
+                                                    largestU, largestV);
+}
+
+bool DrawBatch::withinEdgeLimit(const SDL_Vertex& a, const SDL_Vertex& b,
+                                const SDL_Vertex& c) const {
+    return lengthSquared(a, b) <= maxEdgeSquared_ && lengthSquared(b, c) <= maxEdgeSquared_ &&
+           lengthSquared(c, a) <= maxEdgeSquared_;
 }
 
 void DrawBatch::cut() {
@@ -140,8 +189,9 @@ void DrawBatch::cutTriangle(const int (&t)[3]) {
         return;
     // The renderer walks no more of a triangle than lies on the target, so one it can set up
     // goes as it is: cutting it would only move its texture by up to a texel (the renderer
-    // rounds each corner's texture coordinate to a whole texel).
-    if (fitsSoftwareRasterizer(a, b, c, textureWidth_, textureHeight_)) {
+    // rounds each corner's texture coordinate to a whole texel). Longer edges are split, so
+    // that a neighbour that has to be split cannot leave a crack along a shared edge.
+    if (withinEdgeLimit(a, b, c) && fitsSoftwareRasterizer(a, b, c, textureWidth_, textureHeight_)) {
         cutIndices_.insert(cutIndices_.end(), t, t + 3);
         return;
     }
@@ -190,9 +240,14 @@ void DrawBatch::addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Ver
     while (top > 0) {
         Piece p = stack[--top];
         // The renderer scales only the third corner's texel coordinate by the area, so a turn
-        // that puts the smallest one last may be enough.
+        // that puts the smallest one last may be enough. Edges longer than the run's limit are
+        // split whatever the fit: whether an edge is split then depends on that edge alone, so
+        // the two triangles beside it split it at the same points and no crack opens (a
+        // corner of one in the middle of the other's edge would be rounded off that edge).
+        const bool shortEdges = withinEdgeLimit(p.v[0], p.v[1], p.v[2]);
         bool fits = false;
-        for (int turn = 0; turn < 3 && !fits; ++turn) {
+        for (int turn = 0; turn < 3 && !fits && (shortEdges || p.depth >= kMaxSplitDepth);
+             ++turn) {
             const SDL_Vertex& x = p.v[turn];
             const SDL_Vertex& y = p.v[(turn + 1) % 3];
             const SDL_Vertex& z = p.v[(turn + 2) % 3];

@@ -59,6 +59,14 @@ struct UprightQuad {
 bool findUprightQuad(const SDL_Vertex* vertices, const int (&first)[3], const int (&second)[3],
                      bool textured, UprightQuad& quad);
 
+// Whether two triangles that share a diagonal cover an upright rectangle that the renderer
+// could copy, whichever diagonal it is and however they are wound: one colour, a positive,
+// finite size and (textured) coordinates within 0..1 that follow the rectangle's axes, as a
+// copy maps them from two corners. Writes the corners' indices top-left, top-right,
+// bottom-right, bottom-left; drawn as 0-1-2 and 0-2-3 the renderer copies them.
+bool findUprightRectangle(const SDL_Vertex* vertices, const int (&first)[3],
+                          const int (&second)[3], bool textured, int (&corners)[4]);
+
 // Cuts an upright rectangle to the region: writes its corners top-left, top-right,
 // bottom-right, bottom-left (drawn as 0-1-2 and 0-2-3, the diagonal the software renderer
 // recognises) with texture coordinates mapped the way the renderer maps a rectangle (from the
@@ -77,6 +85,10 @@ bool uprightQuadCopiesTexels(const SDL_Vertex& topLeft, const SDL_Vertex& bottom
 // the target (clipped). A texture size of 0 means untextured.
 bool fitsSoftwareRasterizer(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
                             int textureWidth, int textureHeight);
+
+// The longest edge, in pixels, that keeps any triangle with no longer edges within the
+// rasteriser's fixed point, given the run's largest texture coordinates (absolute values).
+float longestFittingEdge(int textureWidth, int textureHeight, float largestU, float largestV);
 
 // Whether every triangle within the region fits the rasteriser, given the largest texture
 // coordinates (absolute values) among them: then nothing inside needs to be split.

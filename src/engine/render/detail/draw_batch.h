@@ -32,7 +32,8 @@ inline Color modulate(Color x, Color y) {
 // inside go as they are, those wholly outside are left out, and those across an edge are cut
 // (see clip.h), so the software renderer's work and memory stay bounded by the target whatever
 // the coordinates. Pairs of triangles that the renderer copies as an upright rectangle are cut
-// as rectangles, so they keep that faster path.
+// as rectangles, so they keep that faster path; pairs that cover one across the other diagonal
+// are first reordered so that it copies them too (two triangles could show a seam).
 class DrawBatch {
   public:
     DrawBatch();
@@ -79,7 +80,13 @@ class DrawBatch {
 
     // Whether the pending run has anything outside the region or anything the rasteriser
     // cannot set up; most runs at ordinary sizes have neither and go out untouched.
-    bool needsCutting() const;
+    // Also sets the edge limit for cutting the run.
+    bool needsCutting();
+    // Gives pairs of triangles that cover an upright rectangle the corner order the renderer
+    // copies as a rectangle (which leaves no seam along their diagonal).
+    void orientRectangles();
+    // Whether every edge of the triangle is at most the run's edge limit.
+    bool withinEdgeLimit(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) const;
     // Writes the run's cut triangles to cutIndices_ (new corners are appended to vertices_).
     void cut();
     void cutTriangle(const int (&t)[3]);
@@ -92,6 +99,7 @@ class DrawBatch {
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    float maxEdgeSquared_ = 0.0f;
     ScreenTransform transform_;
     ClipRegion target_;
     ClipRegion region_;
