@@ -4,47 +4,23 @@
 // whole frame, and the share of shots holed over the frames run.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <memory>
+#include <cstdint>
 
 #include "alloc/alloc_counter.h"
 #include "engine/app/autoplay_input.h"
-#include "engine/app/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/di/container.h"
 #include "engine/input/input.h"
-#include "engine/render/detail/display.h"
-#include "engine/render/detail/render_device.h"
 #include "game/flow/autoplay/autoplay_brain.h"
-#include "game/flow/game_event.h"
-#include "game/flow/vantry_game.h"
+#include "running_game.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
 
 void BM_AutoplayFrame(benchmark::State& state) {
-    engine::Time::clock() = {};
-    engine::Input::reset();
-    engine::Random::seed(4);
-    engine::Log::setEcho(false);
     engine::AutoplayHand hand(4, 40, kFrame);
     // The screen the course is laid and framed for; nothing is drawn.
-    std::unique_ptr<engine::Display> display = engine::Display::openOffscreen(960, 640);
-    auto engine = std::make_unique<engine::Engine>(
-        std::filesystem::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources",
-        engine::PrefStore::inMemory());
-    std::unique_ptr<engine::RenderDevice> device;
-    if (display) {
-        device = std::make_unique<engine::RenderDevice>(display->renderer(), 960, 640);
-        device->setResources(&engine->resources());
-    }
-    engine->setAutoplay(&hand);
-    Vantry::VantryGame game;
-    engine->loop().stages().ticks = [&game] { game.tick(); };
-    game.start(*engine);
+    bench::RunningGame g(bench::RunningGame::Screen::Shaped, 4, &hand);
+    engine::Engine* engine = g.engine.get();
 
     std::uint64_t frame = 0;
     std::uint64_t autoplayAllocations = 0;
@@ -81,12 +57,6 @@ void BM_AutoplayFrame(benchmark::State& state) {
             stats.shots ? static_cast<double>(stats.holed) / stats.shots : 0.0);
         state.counters["shots"] = benchmark::Counter(stats.shots);
     }
-    game.stop();
-    engine.reset();
-    device.reset();
-    display.reset();
-    Vantry::GameEvent::Reset();
-    engine::Log::setEcho(true);
 }
 
 }  // namespace
