@@ -36,7 +36,7 @@ solve: deps
 # The same sweep under each theme's ball physics (its ball material and gravity scale), JOBS
 # (theme, hole) pairs at a time; rewrites tests/solver/theme_windows/ and the theme tables of
 # docs/course.md, and fails when a hole keeps less than a 2 degree window under any theme and
-# wind. THEME=<name> measures one theme.
+# wind. THEME=<name>[,<name>...] measures only those themes.
 solve-themes: deps
 	@[ -f build/solve/CMakeCache.txt ] || cmake -S . -B build/solve -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_BENCH=OFF
 	cmake --build build/solve -j $(JOBS) --target vantry_tests

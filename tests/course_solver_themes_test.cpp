@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // `make solve-themes`: every theme, every hole, every wind the generator can roll, both
 // controls, at the fine step; VANTRY_SOLVER_JOBS (theme, hole) pairs at a time in child
-// processes, each with a game of its own. VANTRY_SOLVER_THEME=<name> measures that theme only.
+// processes, each with a game of its own. VANTRY_SOLVER_THEME=<name>[,<name>...] measures those themes only.
 class CourseSolverThemesFull : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -227,12 +227,14 @@ TEST_F(CourseSolverThemesFull, MeasuresEveryHoleUnderEveryThemeAndRewritesItsTab
         names = bench.holeNames();
         plan = SweepPlan::full(bench);
     }
-    const char* only = std::getenv("VANTRY_SOLVER_THEME");
+    // A comma-separated list of theme names; every theme when unset or empty.
+    const std::string only =
+        std::getenv("VANTRY_SOLVER_THEME") ? std::getenv("VANTRY_SOLVER_THEME") : "";
     std::vector<ThemePhysics> themes;
     for (ThemePhysics& t : course_solver::shippedThemePhysics())
-        if (!only || !*only || t.name == only)
+        if (only.empty() || ("," + only + ",").find("," + t.name + ",") != std::string::npos)
             themes.push_back(std::move(t));
-    ASSERT_FALSE(themes.empty()) << "no theme named " << (only ? only : "");
+    ASSERT_FALSE(themes.empty()) << "no theme named " << only;
     for (const ThemePhysics& t : themes)
         ASSERT_NE(t.physics.material, nullptr) << t.name << ": " << t.material;
     const int jobs = std::max(
