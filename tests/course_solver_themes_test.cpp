@@ -4,8 +4,8 @@
 // `make solve-themes` runs the full sweep per theme (CourseSolverThemesFull, skipped
 // otherwise) and rewrites each theme's windows file under tests/solver/theme_windows/ and its
 // table in docs/course.md; it fails when any window is narrower than kMinWindow. The suite
-// checks those files against the themes as they are now: the tables are the files', and a few
-// holes per theme hole at the committed windows' edges and centre, in calm air and the
+// checks those files against the themes as they are now: the tables are the files', and every
+// hole under each theme holes at the committed windows' edges and centre, in calm air and the
 // strongest wind each way.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -158,12 +158,12 @@ TEST(CourseSolverThemes, EveryThemeHasWindowsOfAtLeastTwoDegreesAndTheDocsShowTh
     }
 }
 
-// One test per theme, so that they run side by side: a few holes (the run's first and the three
-// long ones, which have the narrowest windows) in calm air and the strongest wind each way, both
-// controls, hole at the committed window's first, middle and last angles with the theme's ball.
+// One test per theme, so that they run side by side: every hole in calm air and the strongest
+// wind each way, both controls, holes at the committed window's first, middle and last angles
+// with the theme's ball (a theme file changed since its sweep shows here).
 class CourseSolverThemeShots : public ::testing::TestWithParam<int> {};
 
-TEST_P(CourseSolverThemeShots, AFewHolesHoleAtTheCommittedWindows) {
+TEST_P(CourseSolverThemeShots, EveryHoleHolesAtTheCommittedWindows) {
     const std::string name = Vantry::ThemesTypeName(static_cast<Vantry::ThemesType>(GetParam()));
     const std::vector<ThemePhysics> themes = course_solver::shippedThemePhysics();
     const ThemePhysics* theme = themeNamed(themes, name);
@@ -174,9 +174,10 @@ TEST_P(CourseSolverThemeShots, AFewHolesHoleAtTheCommittedWindows) {
         << windowsFileOf(name) << "; run `make solve-themes`";
     ASSERT_FALSE(windows.winds.empty());
     const std::vector<int> winds = {windows.winds.front(), 0, windows.winds.back()};
-    for (const char* holeName : {"Tutorial", "Hole05", "Hole08", "Hole11"}) {
-        const HoleWindows* hole = windows.hole(holeName);
-        ASSERT_NE(hole, nullptr) << holeName;
+    ASSERT_FALSE(windows.holes.empty());
+    for (const HoleWindows& committedHole : windows.holes) {
+        const HoleWindows* hole = &committedHole;
+        const char* holeName = hole->name.c_str();
         // One hole per bench, as the sweep measures it.
         GameBench bench(theme->physics);
         ASSERT_TRUE(bench.started());
