@@ -10,7 +10,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test deps release debug asan bench solve format clean
+.PHONY: play test deps release debug asan bench solve solve-themes format clean
 
 play: release
 	./build/release/vantry-golf $(ARGS)
@@ -32,6 +32,16 @@ solve: deps
 	cmake --build build/solve -j $(JOBS) --target vantry_tests
 	VANTRY_SOLVER_FULL=1 VANTRY_SOLVER_JOBS=$(JOBS) VANTRY_SOLVER_HOLE=$(HOLE) \
 		./build/solve/tests/vantry_tests --gtest_filter='CourseSolverFull.*'
+
+# The same sweep under each theme's ball physics (its ball material and gravity scale), JOBS
+# (theme, hole) pairs at a time; rewrites tests/solver/theme_windows/ and the theme tables of
+# docs/course.md, and fails when a hole keeps less than a 2 degree window under any theme and
+# wind. THEME=<name>[,<name>...] measures only those themes.
+solve-themes: deps
+	@[ -f build/solve/CMakeCache.txt ] || cmake -S . -B build/solve -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_BENCH=OFF
+	cmake --build build/solve -j $(JOBS) --target vantry_tests
+	VANTRY_SOLVER_THEMES=1 VANTRY_SOLVER_JOBS=$(JOBS) VANTRY_SOLVER_THEME=$(THEME) \
+		./build/solve/tests/vantry_tests --gtest_filter='CourseSolverThemesFull.*'
 
 # Installs only what is missing, so a second run is quick and quiet.
 deps:

@@ -316,4 +316,34 @@ std::string docsTables(const CourseWindows& windows) {
     return out;
 }
 
+const Window* narrowest(const std::vector<Window>& windows) {
+    const Window* out = nullptr;
+    for (const Window& w : windows)
+        if (!out || w.width < out->width)
+            out = &w;
+    return out;
+}
+
+std::string themeTable(const CourseWindows& windows) {
+    std::string out =
+        "| Hole | Rotate-and-power | Wind | Pull | Wind |\n"
+        "|---|---|---|---|---|\n";
+    auto cell = [&out](const Window* w, bool pull) {
+        if (!w) {
+            out += " | |";
+            return;
+        }
+        out += " " + fixed(w->width, 2) + " @" +
+               (pull ? fixed(w->length, 3) : std::to_string(w->power)) + " | " +
+               windLabel(w->wind) + " |";
+    };
+    for (const HoleWindows& hole : windows.holes) {
+        out += "| " + hole.name + " |";
+        cell(narrowest(hole.rotateAndPower), false);
+        cell(narrowest(hole.pull), true);
+        out += "\n";
+    }
+    return out;
+}
+
 }  // namespace course_solver

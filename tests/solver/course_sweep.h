@@ -141,4 +141,11 @@ bool fromJson(const std::string& text, CourseWindows& out);
 // The tables of docs/course.md: the calm air table and the windows per wind, both controls.
 std::string docsTables(const CourseWindows& windows);
 
+// The narrowest of a hole's best windows over the winds (the first such on a tie); nullptr
+// when the list is empty.
+const Window* narrowest(const std::vector<Window>& windows);
+// A theme's table in docs/course.md: per hole, each control's narrowest best window over every
+// wind, with its power step or pull length and the wind it is narrowest in.
+std::string themeTable(const CourseWindows& windows);
+
 }  // namespace course_solver
