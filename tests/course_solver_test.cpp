@@ -134,7 +134,7 @@ TEST_F(CourseSolver, TheWindowsFileHasAUsableWindowForEveryHoleWindAndControl) {
     EXPECT_EQ(windows_.winds, plan_.winds) << "the wind generator's speeds changed";
     EXPECT_EQ(windows_.holes.size(), bench_->holeNames().size());
     for (const std::string& name : bench_->holeNames()) {
-        const HoleWindows* hole = windows_.hole(name);
+        const HoleWindows* hole = course_solver::findHole(windows_, name);
         ASSERT_NE(hole, nullptr) << name << " has no windows";
         for (int wind : plan_.winds) {
             const Window* aim = windowAt(hole->rotateAndPower, wind);
@@ -162,7 +162,7 @@ TEST_F(CourseSolver, TheWindowsFileHasAUsableWindowForEveryHoleWindAndControl) {
 // left on the ball (a holed shot puts the in-hole material on).
 TEST(CourseSolverBench, PlaysWithTheBallPhysicsItIsGivenAndTheShippedOnesByDefault) {
     const CourseWindows windows = committed();
-    const HoleWindows* tutorial = windows.hole("Tutorial");
+    const HoleWindows* tutorial = course_solver::findHole(windows, "Tutorial");
     ASSERT_NE(tutorial, nullptr);
     const Window* calm = windowAt(tutorial->rotateAndPower, 0);
     ASSERT_NE(calm, nullptr);
@@ -422,7 +422,7 @@ TEST_F(CourseSolverFull, MeasuresEveryHoleAndRewritesTheWindowsAndTheDocs) {
             ASSERT_TRUE(course_solver::fromJson(readText(work / (name + ".json")), one));
             ASSERT_EQ(one.holes.size(), 1u);
             holes.push_back(one.holes[0]);
-        } else if (const HoleWindows* kept = windows.hole(name)) {
+        } else if (const HoleWindows* kept = course_solver::findHole(windows, name)) {
             holes.push_back(*kept);
         }
     }

@@ -140,7 +140,7 @@ TEST(CourseSolverThemes, EveryThemeHasWindowsOfAtLeastTwoDegreesAndTheDocsShowTh
         EXPECT_EQ(windows.winds, plan.winds) << "the wind generator's speeds changed";
         EXPECT_EQ(windows.holes.size(), holeNames.size());
         for (const std::string& name : holeNames) {
-            const HoleWindows* hole = windows.hole(name);
+            const HoleWindows* hole = course_solver::findHole(windows, name);
             ASSERT_NE(hole, nullptr) << name << " has no windows";
             for (int wind : plan.winds)
                 EXPECT_TRUE(windowAt(hole->rotateAndPower, wind) && windowAt(hole->pull, wind))

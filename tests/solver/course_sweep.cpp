@@ -220,8 +220,8 @@ HoleWindows measureHole(GameBench& bench, const std::string& hole, const SweepPl
     return out;
 }
 
-const HoleWindows* CourseWindows::hole(const std::string& name) const {
-    for (const HoleWindows& h : holes)
+const HoleWindows* findHole(const CourseWindows& windows, const std::string& name) {
+    for (const HoleWindows& h : windows.holes)
         if (h.name == name)
             return &h;
     return nullptr;

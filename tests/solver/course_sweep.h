@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/autoplay/course_windows.h"
 #include "game_bench.h"
 
 namespace course_solver {
@@ -52,40 +53,12 @@ struct AngleSweep {
 // Sweeps `grid` with `holes(angle)` (true when the shot at that angle is holed).
 AngleSweep sweepAngles(const AngleGrid& grid, const std::function<bool(float)>& holes);
 
-// The best window of one control under one wind.
-struct Window {
-    int wind = 0;
-    int power = 0;        // rotate-and-power: the power step; 0 when nothing holes
-    float length = 0.0f;  // pull: the pull length; 0 when nothing holes
-    float from = 0.0f;
-    float to = -1.0f;
-    float width = 0.0f;
-    float holed = 0.0f;  // share of the coarse grid's shots that hole
-
-    template <class V>
-    void visitFields(V& v) {
-        v.field("wind", wind);
-        v.field("power", power);
-        v.field("length", length);
-        v.field("from", from);
-        v.field("to", to);
-        v.field("width", width);
-        v.field("holed", holed);
-    }
-};
-
-struct HoleWindows {
-    std::string name;
-    std::vector<Window> rotateAndPower;  // one per wind, in the plan's order
-    std::vector<Window> pull;
-
-    template <class V>
-    void visitFields(V& v) {
-        v.field("name", name);
-        v.field("rotateAndPower", rotateAndPower);
-        v.field("pull", pull);
-    }
-};
+// The records of the windows file are the game's own (the autoplay reads the same file): the
+// best window of one control under one wind (power or pull length 0 when nothing holes there;
+// `holed`, the share of the coarse grid's shots that hole) and a hole's windows, one per wind in
+// the plan's order.
+using Window = Vantry::ShotWindow;
+using HoleWindows = Vantry::HoleShotWindows;
 
 // What a sweep tries.
 struct SweepPlan {
@@ -115,24 +88,9 @@ Window measureRotateAndPower(GameBench& bench, const SweepPlan& plan, int wind);
 Window measurePull(GameBench& bench, const SweepPlan& plan, int wind);
 
 // The windows file: the plan's resolution and every hole's windows.
-struct CourseWindows {
-    float aimStep = 0.0f;
-    float throwStep = 0.0f;
-    float lengthStep = 0.0f;
-    std::vector<int> winds;
-    std::vector<HoleWindows> holes;
-
-    template <class V>
-    void visitFields(V& v) {
-        v.field("aimStep", aimStep);
-        v.field("throwStep", throwStep);
-        v.field("lengthStep", lengthStep);
-        v.field("winds", winds);
-        v.field("holes", holes);
-    }
-
-    const HoleWindows* hole(const std::string& name) const;
-};
+using CourseWindows = Vantry::CourseWindows;
+// The windows of the hole of that name; nullptr when the file has none.
+const HoleWindows* findHole(const CourseWindows& windows, const std::string& name);
 
 std::string toJson(const CourseWindows& windows);
 // Reads the windows file through the engine's record reader, as the game reads its assets.
