@@ -1,23 +1,12 @@
 #include "game/menus/menu_settings_installer.h"
 
-#include "engine/core/log.h"
 #include "engine/di/container.h"
-#include "engine/resources/json_reader.h"
-#include "engine/resources/resources.h"
-#include "engine/resources/text_asset.h"
+#include "game/flow/settings_asset.h"
 
 namespace Vantry {
 
 std::shared_ptr<MenuSettingsInstaller> MenuSettingsInstaller::Load(engine::Resources& resources) {
-    auto installer = std::make_shared<MenuSettingsInstaller>();
-    auto text = resources.load<engine::TextAsset>(kResourceName);
-    if (!text) {
-        engine::Log::error("Menu settings \"" + kResourceName +
-                           "\" are missing; built-in defaults are used");
-        return installer;
-    }
-    engine::readRecordText(text->text(), *installer, kResourceName + ".json");
-    return installer;
+    return ReadSettingsAsset<MenuSettingsInstaller>(resources, kResourceName, "Menu settings");
 }
 
 void MenuSettingsInstaller::InstallBindings(engine::Container& container) {
