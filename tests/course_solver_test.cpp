@@ -26,6 +26,7 @@
 #include "engine/math/vec2.h"
 #include "engine/physics/physics_material.h"
 #include "solver/course_sweep.h"
+#include "solver/sweep_jobs.h"
 #include "solver/game_bench.h"
 
 namespace {
@@ -37,6 +38,9 @@ using course_solver::HoleWindows;
 using course_solver::Outcome;
 using course_solver::SweepPlan;
 using course_solver::Window;
+using course_solver::readText;
+using course_solver::windowAt;
+using course_solver::writeText;
 
 // Every hole keeps at least this wide a window under every wind, with both controls: a run
 // must never end for want of a shot that can be played.
@@ -47,19 +51,6 @@ const fs::path kWindowsFile =
 const fs::path kDocsFile = fs::path(VANTRY_SOURCE_DIR) / "docs/course.md";
 const char* const kTablesBegin = "<!-- course solver tables: written by `make solve` -->\n";
 const char* const kTablesEnd = "<!-- end of the course solver tables -->\n";
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool writeText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
 
 // The docs' solver tables: what lies between the two markers.
 bool docsTablesIn(const std::string& docs, std::size_t& begin, std::size_t& end) {
@@ -76,13 +67,6 @@ CourseWindows committed() {
     EXPECT_TRUE(course_solver::fromJson(readText(kWindowsFile), windows))
         << kWindowsFile << " is missing or unreadable; run `make solve`";
     return windows;
-}
-
-const Window* windowAt(const std::vector<Window>& list, int wind) {
-    for (const Window& w : list)
-        if (w.wind == wind)
-            return &w;
-    return nullptr;
 }
 
 std::string describe(const std::string& hole, const char* control, const Window& w) {
@@ -367,46 +351,25 @@ TEST_F(CourseSolverFull, MeasuresEveryHoleAndRewritesTheWindowsAndTheDocs) {
         plan = SweepPlan::full(bench);
     }
     const char* only = std::getenv("VANTRY_SOLVER_HOLE");
-    const int jobs = std::max(
-        1, std::atoi(std::getenv("VANTRY_SOLVER_JOBS") ? std::getenv("VANTRY_SOLVER_JOBS") : "1"));
     const fs::path work =
         fs::temp_directory_path() / ("vantry_course_solver_" + std::to_string(::getpid()));
     fs::create_directories(work);
-    std::fflush(stdout);
 
     std::vector<std::string> todo;
     for (const std::string& name : names)
         if (!only || !*only || name == only)
             todo.push_back(name);
     ASSERT_FALSE(todo.empty()) << "no hole named " << (only ? only : "");
-    std::size_t next = 0;
-    int running = 0;
-    bool failed = false;
-    while (next < todo.size() || running > 0) {
-        if (next < todo.size() && running < jobs) {
-            const std::string name = todo[next++];
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0) << "fork failed";
-            if (child == 0) {
-                GameBench bench;
-                CourseWindows one;
-                one.holes.push_back(course_solver::measureHole(bench, name, plan, true));
-                const bool ok = bench.started() &&
-                                one.holes[0].rotateAndPower.size() == plan.winds.size() &&
-                                writeText(work / (name + ".json"), course_solver::toJson(one));
-                std::fflush(stdout);
-                ::_exit(ok ? 0 : 1);
-            }
-            ++running;
-            continue;
-        }
-        int status = 0;
-        if (::wait(&status) > 0) {
-            --running;
-            failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-        }
-    }
-    ASSERT_FALSE(failed) << "a hole's sweep failed";
+    const bool swept =
+        course_solver::runInChildren(todo.size(), course_solver::sweepJobs(), [&](std::size_t i) {
+            const std::string& name = todo[i];
+            GameBench bench;
+            CourseWindows one;
+            one.holes.push_back(course_solver::measureHole(bench, name, plan, true));
+            return bench.started() && one.holes[0].rotateAndPower.size() == plan.winds.size() &&
+                   writeText(work / (name + ".json"), course_solver::toJson(one));
+        });
+    ASSERT_TRUE(swept) << "a hole's sweep failed";
 
     CourseWindows windows;
     if (only && *only)

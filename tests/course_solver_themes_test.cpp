@@ -25,6 +25,7 @@
 #include "engine/physics/physics_material.h"
 #include "game/themes/theme_list.h"
 #include "solver/course_sweep.h"
+#include "solver/sweep_jobs.h"
 #include "solver/game_bench.h"
 #include "solver/theme_physics.h"
 
@@ -38,25 +39,15 @@ using course_solver::Outcome;
 using course_solver::SweepPlan;
 using course_solver::ThemePhysics;
 using course_solver::Window;
+using course_solver::readText;
+using course_solver::windowAt;
+using course_solver::writeText;
 
 // As for the shipped ball: a theme must never leave a hole without a shot that can be played.
 constexpr float kMinWindow = 2.0f;
 
 const fs::path kThemeWindowsDir = fs::path(VANTRY_SOURCE_DIR) / "tests/solver/theme_windows";
 const fs::path kDocsFile = fs::path(VANTRY_SOURCE_DIR) / "docs/course.md";
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool writeText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
-}
 
 fs::path windowsFileOf(const std::string& theme) {
     return kThemeWindowsDir / (theme + ".json");
@@ -78,13 +69,6 @@ bool themeTableIn(const std::string& docs, const std::string& theme, std::size_t
         return false;
     begin += tableBegin(theme).size();
     return true;
-}
-
-const Window* windowAt(const std::vector<Window>& list, int wind) {
-    for (const Window& w : list)
-        if (w.wind == wind)
-            return &w;
-    return nullptr;
 }
 
 std::string describe(const std::string& theme, const std::string& hole, bool pull,
@@ -238,12 +222,9 @@ TEST_F(CourseSolverThemesFull, MeasuresEveryHoleUnderEveryThemeAndRewritesItsTab
     ASSERT_FALSE(themes.empty()) << "no theme named " << only;
     for (const ThemePhysics& t : themes)
         ASSERT_NE(t.physics.material, nullptr) << t.name << ": " << t.material;
-    const int jobs = std::max(
-        1, std::atoi(std::getenv("VANTRY_SOLVER_JOBS") ? std::getenv("VANTRY_SOLVER_JOBS") : "1"));
     const fs::path work =
         fs::temp_directory_path() / ("vantry_theme_solver_" + std::to_string(::getpid()));
     fs::create_directories(work);
-    std::fflush(stdout);
 
     struct Job {
         const ThemePhysics* theme;
@@ -254,41 +235,25 @@ TEST_F(CourseSolverThemesFull, MeasuresEveryHoleUnderEveryThemeAndRewritesItsTab
     for (const ThemePhysics& t : themes)
         for (const std::string& hole : names)
             todo.push_back({&t, hole});
-    std::size_t next = 0;
-    int running = 0;
-    bool failed = false;
-    while (next < todo.size() || running > 0) {
-        if (next < todo.size() && running < jobs) {
-            const Job job = todo[next++];
-            const pid_t child = ::fork();
-            ASSERT_GE(child, 0) << "fork failed";
-            if (child == 0) {
-                GameBench bench(job.theme->physics);
-                CourseWindows one;
-                one.holes.push_back(course_solver::measureHole(bench, job.hole, plan, false));
-                const HoleWindows& h = one.holes[0];
-                const bool ok = bench.started() && h.rotateAndPower.size() == plan.winds.size() &&
-                                writeText(work / job.result(), course_solver::toJson(one));
-                const Window* aim = course_solver::narrowest(h.rotateAndPower);
-                const Window* pull = course_solver::narrowest(h.pull);
-                if (aim && pull)
-                    std::printf("[themes] %-7s %-8s narrowest aim %5.2f (wind %+d), pull %5.2f "
-                                "(wind %+d)\n",
-                                job.theme->name.c_str(), job.hole.c_str(), aim->width, aim->wind,
-                                pull->width, pull->wind);
-                std::fflush(stdout);
-                ::_exit(ok ? 0 : 1);
-            }
-            ++running;
-            continue;
-        }
-        int status = 0;
-        if (::wait(&status) > 0) {
-            --running;
-            failed |= !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-        }
-    }
-    ASSERT_FALSE(failed) << "a hole's sweep failed";
+    const bool swept =
+        course_solver::runInChildren(todo.size(), course_solver::sweepJobs(), [&](std::size_t i) {
+            const Job& job = todo[i];
+            GameBench bench(job.theme->physics);
+            CourseWindows one;
+            one.holes.push_back(course_solver::measureHole(bench, job.hole, plan, false));
+            const HoleWindows& h = one.holes[0];
+            const bool ok = bench.started() && h.rotateAndPower.size() == plan.winds.size() &&
+                            writeText(work / job.result(), course_solver::toJson(one));
+            const Window* aim = course_solver::narrowest(h.rotateAndPower);
+            const Window* pull = course_solver::narrowest(h.pull);
+            if (aim && pull)
+                std::printf("[themes] %-7s %-8s narrowest aim %5.2f (wind %+d), pull %5.2f "
+                            "(wind %+d)\n",
+                            job.theme->name.c_str(), job.hole.c_str(), aim->width, aim->wind,
+                            pull->width, pull->wind);
+            return ok;
+        });
+    ASSERT_TRUE(swept) << "a hole's sweep failed";
 
     fs::create_directories(kThemeWindowsDir);
     std::string docs = readText(kDocsFile);
