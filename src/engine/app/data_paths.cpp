@@ -20,8 +20,10 @@ std::optional<fs::path> findResourcesRoot() {
     if (ec)
         return std::nullopt;
     const fs::path relative = fs::path("Assets") / "Vantry" / "Resources";
-    for (const fs::path& base :
-         {exe.parent_path(), exe.parent_path().parent_path() / "share" / "vantry-golf"}) {
+    // The build sets the way from the installed binary's folder to the installed data, so a
+    // custom layout (Debian's games/ and share/games/, say) is found too.
+    const fs::path installed = (exe.parent_path() / VANTRY_DATA_FROM_BIN).lexically_normal();
+    for (const fs::path& base : {exe.parent_path(), installed}) {
         fs::path candidate = base / relative;
         if (fs::is_directory(candidate, ec))
             return candidate;

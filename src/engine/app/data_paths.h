@@ -9,8 +9,9 @@ namespace engine {
 // (on Android the host gives the app's files folder instead).
 std::filesystem::path defaultDataFolder();
 
-// The game's resources root, found beside the executable: <exe dir>/Assets/Vantry/Resources in
-// the build tree, <exe dir>/../share/vantry-golf/Assets/Vantry/Resources once installed.
+// The game's resources root, found from the executable's own path (not the working folder):
+// <exe dir>/Assets/Vantry/Resources in the build tree, once installed
+// <data dir>/vantry-golf/Assets/Vantry/Resources (<exe dir>/../share/vantry-golf/... by default).
 std::optional<std::filesystem::path> findResourcesRoot();
 
 }  // namespace engine
