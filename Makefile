@@ -5,12 +5,15 @@ JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libbox2d-dev nlohmann-json3-dev libsqlite3-dev \
-	libgtest-dev libgmock-dev libbenchmark-dev
+	libgtest-dev libgmock-dev libbenchmark-dev \
+	appstream desktop-file-utils
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test deps release debug asan bench solve solve-themes format clean
+PREFIX ?= /usr/local
+
+.PHONY: play test deps release debug asan bench solve solve-themes install format clean
 
 play: release
 	./build/release/vantry-golf $(ARGS)
@@ -65,6 +68,13 @@ debug: deps
 asan: deps
 	@[ -f build/asan/CMakeCache.txt ] || cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTRY_SANITIZE=ON -DVANTRY_BENCH=OFF
 	cmake --build build/asan -j $(JOBS)
+
+# A release build installed under PREFIX (binary, data, desktop entry, metainfo, icons,
+# licences); DESTDIR stages it for a package. Through sudo when the target cannot be written.
+install: release
+	@target="$(DESTDIR)$(PREFIX)"; while [ ! -d "$$target" ]; do target=$$(dirname "$$target"); done; \
+	sudo=; [ -w "$$target" ] || sudo="$(SUDO)"; \
+	$$sudo env DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 format:
 	find src tests bench tools -name '*.h' -o -name '*.cpp' | xargs clang-format -i

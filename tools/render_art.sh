@@ -70,6 +70,13 @@ ui/pull_handle.svg UI/pull_handle.png 96
 ui/traj_dot.svg UI/traj_dot.png 64
 LIST
 
+# The desktop icon's smaller sizes; the 256 px one is Icons/AppIcon.png above. `cmake --install`
+# puts them in the hicolor icon theme.
+for size in 64 128; do
+    rsvg-convert --width "$size" --keep-aspect-ratio art/icon.svg -o "dist/linux/icons/icon-$size.png"
+    echo "dist/linux/icons/icon-$size.png"
+done
+
 # Every theme's pictures: art/themes/<Name>/<picture>.svg becomes Themes/<Name>/<picture>.png.
 # A theme swaps these into shared materials whose sprites take their size from the texture, so
 # each picture has one width (and drawing frame) in every theme.
