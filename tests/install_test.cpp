@@ -94,6 +94,8 @@ class InstalledGame : public ::testing::Test {
         root_ = std::make_unique<TempFolder>("install");
         fs::create_directories(prefix());
         fs::create_directories(elsewhere());
+        if (!outsidePrefix().empty())
+            return;
         // DESTDIR would send the files away from the prefix.
         install_ = runIn(root_->path(),
                          "env -u DESTDIR " + quote(VANTRY_CMAKE_COMMAND) + " --install " +
@@ -103,10 +105,18 @@ class InstalledGame : public ::testing::Test {
     static void TearDownTestSuite() { root_.reset(); }
 
     void SetUp() override {
-        for (const char* dir : {VANTRY_INSTALL_BINDIR, VANTRY_INSTALL_DATA, VANTRY_INSTALL_DOC})
-            if (fs::path(dir).is_absolute())
-                GTEST_SKIP() << dir << " is absolute: this layout installs outside any prefix";
+        if (const std::string dir = outsidePrefix(); !dir.empty())
+            GTEST_SKIP() << dir << " is absolute: this layout installs outside any prefix";
         ASSERT_EQ(install_.status, 0) << install_.out << install_.err;
+    }
+
+    // A folder of the configured layout that a prefix does not move, or "".
+    static std::string outsidePrefix() {
+        for (const char* dir : {VANTRY_INSTALL_BINDIR, VANTRY_INSTALL_DATAROOT, VANTRY_INSTALL_DATA,
+                                VANTRY_INSTALL_DOC})
+            if (fs::path(dir).is_absolute())
+                return dir;
+        return {};
     }
 
     static fs::path prefix() { return root_->path() / "prefix"; }
