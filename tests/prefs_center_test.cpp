@@ -206,6 +206,48 @@ TEST_F(PrefsCenterTest, AddingCoinsAccumulatesAndNeverWrapsRound) {
     EXPECT_EQ(PrefsCenter::CoinsCount(), INT_MIN);
 }
 
+// The counters the game adds to for years of play stop at the int limits, as the balance does.
+TEST_F(PrefsCenterTest, CounterAddsSaturateAtTheIntLimits) {
+    struct Counter {
+        const char* key;
+        int (*get)();
+        void (*set)(int);
+        void (*add)(int);
+    };
+    const Counter counters[] = {
+        {"Sessions", &PrefsCenter::Sessions, &PrefsCenter::SetSessions, &PrefsCenter::AddSessions},
+        {"GameOverCountSum", &PrefsCenter::GameOversCount, &PrefsCenter::SetGameOversCount,
+         &PrefsCenter::AddGameOversCount},
+        {"TotalPoints", &PrefsCenter::TotalPoints, &PrefsCenter::SetTotalPoints,
+         &PrefsCenter::AddTotalPoints},
+        {"CoinsCount", &PrefsCenter::CoinsCount, &PrefsCenter::SetCoinsCount,
+         &PrefsCenter::AddCoins},
+    };
+    struct Case {
+        int before;
+        int amount;
+        int after;
+    };
+    const Case cases[] = {
+        {41, 1, 42},
+        {INT_MAX - 1, 1, INT_MAX},
+        {INT_MAX, 1, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX, -1, INT_MAX - 1},
+        {INT_MIN, -1, INT_MIN},
+        {INT_MIN + 5, INT_MIN, INT_MIN},
+        {INT_MIN, INT_MAX, -1},
+    };
+    for (const Counter& c : counters) {
+        for (const Case& k : cases) {
+            c.set(k.before);
+            c.add(k.amount);
+            EXPECT_EQ(c.get(), k.after) << c.key << ": " << k.before << " + " << k.amount;
+            EXPECT_EQ(store().getInt(c.key), k.after) << c.key;
+        }
+    }
+}
+
 // Views of the balance show what the callback passes: the balance as stored, after every
 // write, and nothing for a write that never reached a store.
 TEST_F(PrefsCenterTest, EveryCoinWriteReportsTheStoredBalance) {
