@@ -170,7 +170,7 @@ TEST_F(PrefStoreTest, OverwritingChangesTheType) {
         store.setInt("Slot", 42);
         store.setString("Slot", "Forest");
         EXPECT_EQ(store.getString("Slot"), "Forest");
-        EXPECT_EQ(store.getInt("Slot"), 0);  // a string never reads as a number
+        EXPECT_EQ(store.getInt("Slot"), 0);  // text that is no number reads as 0
         ASSERT_EQ(store.entries().size(), 1u);
         EXPECT_FALSE(store.entries()[0].isInt);
 
@@ -178,9 +178,9 @@ TEST_F(PrefStoreTest, OverwritingChangesTheType) {
         EXPECT_EQ(store.getInt("Slot"), 7);
         EXPECT_EQ(store.getString("Slot"), "");  // and a number never reads as text
 
-        // Text that looks like a number stays text.
+        // Text that is a number reads as it, and stays text.
         store.setString("Digits", "123");
-        EXPECT_EQ(store.getInt("Digits"), 0);
+        EXPECT_EQ(store.getInt("Digits"), 123);
         EXPECT_EQ(store.getString("Digits"), "123");
     }
     PrefStore store(path);
@@ -194,6 +194,79 @@ TEST_F(PrefStoreTest, OverwritingChangesTheType) {
     EXPECT_EQ(entries[1].key, "Slot");
     EXPECT_TRUE(entries[1].isInt);
     EXPECT_EQ(entries[1].intValue, 7);
+}
+
+// A value another writer stored as text (a hand edit, an older tool) is read by getInt as the
+// number it spells; any other text is one error line per key, reads as 0 and stays stored, so
+// nothing is lost until the game saves a new value.
+TEST_F(PrefStoreTest, TextReadAsAnIntIsItsNumberOrOneErrorLine) {
+    struct Case {
+        const char* text;
+        int value;
+        bool errorLine;
+    };
+    const Case cases[] = {
+        {"500", 500, false},
+        {"-3", -3, false},
+        {"007", 7, false},
+        {"2147483647", INT_MAX, false},
+        {"-2147483648", INT_MIN, false},
+        // Beyond the int range: at its ends, as a wide int in the file reads.
+        {"2147483648", INT_MAX, false},
+        {"-99999999999999999999", INT_MIN, false},
+        {"abc", 0, true},
+        {"", 0, true},
+        {" 500", 0, true},
+        {"500 coins", 0, true},
+        {"1.5", 0, true},
+        {"+5", 0, true},
+        {"0x10", 0, true},
+    };
+    const std::string path = file("prefs.db");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        Log::clear();
+        {
+            PrefStore store(path);
+            store.setString("CoinsCount", c.text);
+            EXPECT_EQ(store.getInt("CoinsCount"), c.value);
+            EXPECT_EQ(store.getInt("CoinsCount"), c.value) << "a second read answers the same";
+            ASSERT_EQ(Log::errorCount(), c.errorLine ? 1u : 0u) << "one line per key, not per read";
+            if (c.errorLine) {
+                EXPECT_NE(Log::errors()[0].find("'CoinsCount'"), std::string::npos)
+                    << Log::errors()[0];
+                EXPECT_NE(Log::errors()[0].find("not a number"), std::string::npos)
+                    << Log::errors()[0];
+            }
+        }
+        // Reading changed nothing in the file.
+        PrefStore store(path);
+        EXPECT_EQ(store.getString("CoinsCount"), c.text);
+        ASSERT_EQ(store.entries().size(), 1u);
+        EXPECT_FALSE(store.entries()[0].isInt);
+    }
+}
+
+TEST_F(PrefStoreTest, TextThatIsNoNumberIsSaidAgainOnlyAfterANewValue) {
+    PrefStore store(file("prefs.db"));
+    store.setString("CoinsCount", "lots");
+    store.setString("GiftCount", "some");
+    EXPECT_EQ(store.getInt("CoinsCount"), 0);
+    EXPECT_EQ(store.getInt("GiftCount"), 0);
+    EXPECT_EQ(Log::errorCount(), 2u) << "each key says so once";
+
+    // The game's next write replaces the text, and the number reads back.
+    store.setInt("CoinsCount", 12);
+    EXPECT_EQ(store.getInt("CoinsCount"), 12);
+    // Text written again after that is said again; the untouched key stays quiet.
+    store.setString("CoinsCount", "more");
+    EXPECT_EQ(store.getInt("CoinsCount"), 0);
+    EXPECT_EQ(store.getInt("GiftCount"), 0);
+    EXPECT_EQ(Log::errorCount(), 3u);
+    store.deleteAll();
+    store.setString("GiftCount", "again");
+    EXPECT_EQ(store.getInt("GiftCount"), 0);
+    EXPECT_EQ(Log::errorCount(), 4u);
 }
 
 TEST_F(PrefStoreTest, SqlMetacharactersAreStoredVerbatim) {
@@ -237,15 +310,20 @@ TEST_F(PrefStoreTest, GetIntDoesNotAllocate) {
     PrefStore store(file("prefs.db"));
     const std::string key = "BestLevelReachedInTheCampaign";  // longer than any short-string buffer
     store.setInt(key, 12);
+    store.setString("CoinsCountWrittenAsTextByAnotherTool", "2");
+    store.setString("ThemeNameWhereANumberWasExpected", "desert");
+    store.getInt("ThemeNameWhereANumberWasExpected");  // its one error line
     int sum = 0;
     std::uint64_t before = engine::allocationCount();
     for (int i = 0; i < 1000; ++i) {
         sum += store.getInt(key);
         sum += store.getInt("MissingKeyThatIsAlsoQuiteLong");
         sum += store.hasKey(key) ? 1 : 0;
+        sum += store.getInt("CoinsCountWrittenAsTextByAnotherTool");
+        sum += store.getInt("ThemeNameWhereANumberWasExpected");
     }
     EXPECT_EQ(engine::allocationCount(), before);
-    EXPECT_EQ(sum, 13000);
+    EXPECT_EQ(sum, 15000);
 }
 
 // ---------------------------------------------------------------------------------------------

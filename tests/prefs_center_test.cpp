@@ -94,9 +94,13 @@ TEST_F(PrefsCenterTest, BoolsAreStoredAsOneOrZeroAndOnlyOneReadsTrue) {
             store().setInt(p.key, other);
             EXPECT_FALSE(p.get()) << p.key << " holding " << other;
         }
-        // A string under the key is not an int 1 either.
+        // Text reads as the number it spells, and other text as no number.
+        engine::Log::setEcho(false);
         store().setString(p.key, "1");
+        EXPECT_TRUE(p.get()) << p.key;
+        store().setString(p.key, "yes");
         EXPECT_FALSE(p.get()) << p.key;
+        engine::Log::setEcho(true);
     }
 }
 
@@ -246,6 +250,26 @@ TEST_F(PrefsCenterTest, CounterAddsSaturateAtTheIntLimits) {
             EXPECT_EQ(store().getInt(c.key), k.after) << c.key;
         }
     }
+}
+
+// A balance another writer stored as text: a number is the balance the first pick-up adds to;
+// anything else is one error line and stays stored until the game saves a balance.
+TEST_F(PrefsCenterTest, ABalanceStoredAsTextIsNotLost) {
+    store().setString("CoinsCount", "500");
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 500);
+    PrefsCenter::AddCoins(1);
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 501);
+    EXPECT_EQ(store().getInt("CoinsCount"), 501);
+    EXPECT_EQ(store().getString("CoinsCount"), "") << "saved back as an int";
+    EXPECT_EQ(engine::Log::errorCount(), 0u);
+
+    engine::Log::setEcho(false);
+    store().setString("CoinsCount", "five hundred");
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(PrefsCenter::CoinsCount(), 0);
+    EXPECT_EQ(engine::Log::errorCount(), 1u);
+    EXPECT_EQ(store().getString("CoinsCount"), "five hundred") << "kept until a new balance";
+    engine::Log::setEcho(true);
 }
 
 // Views of the balance show what the callback passes: the balance as stored, after every

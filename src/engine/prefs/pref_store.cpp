@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <system_error>
 #include <utility>
 
+#include "engine/core/integer_text.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -123,6 +125,14 @@ int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
     return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
 }
 
+// The column's text without a copy; valid until the statement steps or resets.
+std::string_view columnView(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (text == nullptr)
+        return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
+}
+
 std::string columnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     if (text == nullptr)
@@ -223,6 +233,8 @@ struct PrefStore::Connection {
     // Inside writeTogether: how deep, and whether a write inside has failed.
     int batchDepth = 0;
     mutable bool batchFailed = false;
+    // Keys whose text was read as an int and is not a number: said once, until rewritten.
+    std::set<std::string, std::less<>> textNotNumber;
 
     explicit Connection(std::string name) : label(std::move(name)) {}
     ~Connection() {
@@ -244,7 +256,9 @@ struct PrefStore::Connection {
     OpenStatus prepareStatements();
 
     // Runs a write statement whose parameters are bound; logs and returns false on failure.
-    bool runWrite(sqlite3_stmt* statement, std::string_view action, std::string_view key) const;
+    bool runWrite(sqlite3_stmt* statement, std::string_view action, std::string_view key);
+    // The int a key's text stands for (see PrefStore::getInt).
+    int textAsInt(std::string_view key, std::string_view text);
     void logFailure(std::string_view action, std::string_view key) const;
 };
 
@@ -474,12 +488,43 @@ OpenStatus PrefStore::Connection::prepareStatements() {
 }
 
 bool PrefStore::Connection::runWrite(sqlite3_stmt* statement, std::string_view action,
-                                     std::string_view key) const {
-    if (sqlite3_step(statement) == SQLITE_DONE)
+                                     std::string_view key) {
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+        // A new value under the key: a later text that is not a number is said again.
+        if (!textNotNumber.empty()) {
+            if (statement == removeAll)
+                textNotNumber.clear();
+            else if (auto it = textNotNumber.find(key); it != textNotNumber.end())
+                textNotNumber.erase(it);
+        }
         return true;
+    }
     logFailure(action, key);
     batchFailed = true;
     return false;
+}
+
+int PrefStore::Connection::textAsInt(std::string_view key, std::string_view text) {
+    int value = 0;
+    switch (readIntegerText(text, value)) {
+        case IntegerText::Fits:
+            return value;
+        case IntegerText::OutOfRange:
+            // As a wide int in the int column reads: kept at the int's ends.
+            return text.front() == '-' ? INT_MIN : INT_MAX;
+        case IntegerText::NotAnInteger:
+            break;
+    }
+    if (textNotNumber.find(key) == textNotNumber.end()) {
+        textNotNumber.emplace(key);
+        std::string shown(text.substr(0, 40));
+        if (text.size() > shown.size())
+            shown += "...";
+        Log::error("prefs: '" + std::string(key) + "' in '" + label + "' holds the text \"" +
+                   shown + "\", not a number; it reads as 0 and is kept until a new value " +
+                   "is saved");
+    }
+    return 0;
 }
 
 void PrefStore::Connection::logFailure(std::string_view action, std::string_view key) const {
@@ -518,6 +563,8 @@ int PrefStore::getInt(std::string_view key) const {
     int rc = sqlite3_step(get);
     if (rc == SQLITE_ROW && sqlite3_column_type(get, 0) == SQLITE_INTEGER)
         return clampToInt(sqlite3_column_int64(get, 0));
+    if (rc == SQLITE_ROW && sqlite3_column_type(get, 1) == SQLITE_TEXT)
+        return connection_->textAsInt(key, columnView(get, 1));
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         connection_->logFailure("read", key);
     return 0;
