@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -631,6 +632,7 @@ Account unprivilegedAccount() {
 struct ChildView {
     std::string path;
     bool readOnly = false;
+    bool writeFailed = false;
     int coins = 0;
     std::string theme;
     std::vector<std::string> openErrors;
@@ -654,13 +656,24 @@ void sendLines(int out, const std::vector<std::string>& lines) {
     }
 }
 
-[[noreturn]] void openStoreAs(Account account, const std::string& path, int out) {
+// How the child's disk behaves.
+enum class Disk { Ordinary, Full };
+
+[[noreturn]] void openStoreAs(Account account, const std::string& path, int out, Disk disk) {
     if (geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
         _exit(5);
+    if (disk == Disk::Full) {
+        // No file may grow, as on a disk with no room left (root included); a write that
+        // would grow one fails instead of raising SIGXFSZ.
+        const rlimit none = {0, 0};
+        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &none) != 0)
+            _exit(6);
+    }
     Log::clear();
     PrefStore store(path);
     std::vector<std::string> lines = {store.path(), store.isReadOnly() ? "1" : "0",
+                                      store.writeFailedAtOpen() ? "1" : "0",
                                       std::to_string(store.getInt("CoinsCount")),
                                       store.getString("Theme")};
     const std::vector<std::string> openErrors = Log::errors();
@@ -680,14 +693,15 @@ void sendLines(int out, const std::vector<std::string>& lines) {
     _exit(0);
 }
 
-void openInChild(Account account, const std::string& path, ChildView& view) {
+void openInChild(Account account, const std::string& path, ChildView& view,
+                 Disk disk = Disk::Ordinary) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(fds[0]);
-        openStoreAs(account, path, fds[1]);
+        openStoreAs(account, path, fds[1], disk);
     }
     close(fds[1]);
     std::string text;
@@ -709,6 +723,7 @@ void openInChild(Account account, const std::string& path, ChildView& view) {
     };
     view.path = next();
     view.readOnly = next() == "1";
+    view.writeFailed = next() == "1";
     view.coins = std::stoi(next());
     view.theme = next();
     view.coinsAfterWrites = std::stoi(next());
@@ -776,6 +791,7 @@ TEST_P(PrefStoreReadOnlyTest, ValuesShowAndWritesFailWithoutMovingTheFile) {
 
     EXPECT_EQ(view.path, path);
     EXPECT_TRUE(view.readOnly);
+    EXPECT_FALSE(view.writeFailed) << "write-protected, not failing";
     EXPECT_EQ(view.coins, 250);
     EXPECT_EQ(view.theme, "Dunes");
     ASSERT_EQ(view.openErrors.size(), 1u) << ::testing::PrintToString(view.openErrors);
@@ -810,6 +826,45 @@ INSTANTIATE_TEST_SUITE_P(PrefStoreWriteProtected, PrefStoreReadOnlyTest,
                          [](const ::testing::TestParamInfo<ReadOnlyCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// A full disk at start: the saved store is opened read-only, as a write-protected one is, so
+// the player's values show; one line says so, and the store tells the run it cannot save.
+TEST_F(PrefStoreTest, AFullDiskAtStartOpensTheStoreReadOnly) {
+    for (bool rollbackJournal : {false, true}) {
+        SCOPED_TRACE(rollbackJournal ? "rollback journal" : "write-ahead log");
+        const std::string path = file(rollbackJournal ? "journal/prefs.db" : "wal/prefs.db");
+        {
+            PrefStore store(path);
+            store.setInt("CoinsCount", 250);
+            store.setString("Theme", "Dunes");
+        }
+        if (rollbackJournal)
+            execRaw(path, "PRAGMA journal_mode=DELETE");
+        const Bytes original = readBytes(path);
+
+        ChildView view;
+        ASSERT_NO_FATAL_FAILURE(openInChild({geteuid(), getegid()}, path, view, Disk::Full));
+        EXPECT_EQ(view.path, path) << "not a store in memory";
+        EXPECT_EQ(view.coins, 250);
+        EXPECT_EQ(view.theme, "Dunes");
+        // Writes fail, and what shows is still the saved store.
+        EXPECT_FALSE(view.writeErrors.empty());
+        EXPECT_EQ(view.coinsAfterWrites, 250);
+        EXPECT_EQ(view.themeAfterWrites, "Dunes");
+        EXPECT_TRUE(readBytes(path) == original) << "the store's file changed";
+        EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+        if (!rollbackJournal) {
+            // The write-ahead log needs a shared-memory file that cannot grow: the opening
+            // itself fails, and the store says so once.
+            EXPECT_TRUE(view.readOnly);
+            EXPECT_TRUE(view.writeFailed);
+            ASSERT_EQ(view.openErrors.size(), 1u) << ::testing::PrintToString(view.openErrors);
+            EXPECT_NE(view.openErrors[0].find(path), std::string::npos) << view.openErrors[0];
+            EXPECT_NE(view.openErrors[0].find("read-only"), std::string::npos)
+                << view.openErrors[0];
+        }
+    }
+}
 
 TEST_F(PrefStoreTest, CorruptReadOnlyFileIsStillMovedAside) {
     const std::string folder = file("data");

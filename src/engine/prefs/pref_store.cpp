@@ -47,9 +47,14 @@ constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-jou
 enum class OpenOutcome {
     Ok,
     CannotWrite,  // writing is refused (permissions, a read-only folder): try to open it read-only
+    WriteFailed,  // writing was tried and failed (a full disk, an I/O error): the same
     Unusable,     // corrupt, or not a store of ours: move it aside
-    Unavailable,  // anything else (locked, disk full, I/O, unreadable): leave the file alone
+    Unavailable,  // anything else (locked, unreadable): leave the file alone
 };
+
+bool worthOpeningReadOnly(OpenOutcome outcome) {
+    return outcome == OpenOutcome::CannotWrite || outcome == OpenOutcome::WriteFailed;
+}
 
 struct OpenStatus {
     OpenOutcome outcome = OpenOutcome::Ok;
@@ -67,7 +72,12 @@ OpenOutcome classify(int rc) {
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
             return OpenOutcome::CannotWrite;
-        default:  // SQLITE_BUSY, SQLITE_LOCKED, SQLITE_FULL, SQLITE_IOERR, SQLITE_NOMEM, ...
+        // A full disk shows as either: SQLite's shared-memory file beside a write-ahead-log
+        // store cannot grow (an I/O error), or a page cannot be written.
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+            return OpenOutcome::WriteFailed;
+        default:  // SQLITE_BUSY, SQLITE_LOCKED, SQLITE_NOMEM, ...
             return OpenOutcome::Unavailable;
     }
 }
@@ -224,6 +234,8 @@ struct PrefStore::Connection {
     std::string label;  // for messages: the file, or "memory"
     sqlite3* db = nullptr;
     bool readOnly = false;
+    // Opened read-only because writing failed (see PrefStore::writeFailedAtOpen).
+    bool writeFailedAtOpen = false;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* putInt = nullptr;
     sqlite3_stmt* putText = nullptr;
@@ -290,9 +302,10 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::openFile(const std
         return connection;
     connection.reset();  // closed before its files move
 
-    if (opened.outcome == OpenOutcome::CannotWrite) {
+    if (worthOpeningReadOnly(opened.outcome)) {
         // The player's values are still worth showing; each later write logs its own failure.
         const std::string whyNotWritable = opened.reason;
+        const bool writeFailed = opened.outcome == OpenOutcome::WriteFailed;
         for (Access access : {Access::ReadOnly, Access::Immutable}) {
             connection = std::make_unique<Connection>(path);
             opened = connection->open(path, true, access);
@@ -305,10 +318,11 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::openFile(const std
                         message += "; the saves in its write-ahead log cannot be read";
                 }
                 Log::error(message);
+                connection->writeFailedAtOpen = writeFailed;
                 return connection;
             }
             connection.reset();
-            if (opened.outcome != OpenOutcome::CannotWrite)
+            if (!worthOpeningReadOnly(opened.outcome))
                 break;
         }
     }
@@ -712,6 +726,10 @@ bool PrefStore::writeTogether(const std::function<void()>& writes) {
 
 bool PrefStore::isReadOnly() const {
     return connection_ && connection_->readOnly;
+}
+
+bool PrefStore::writeFailedAtOpen() const {
+    return connection_ && connection_->writeFailedAtOpen;
 }
 
 const std::string& PrefStore::path() const {

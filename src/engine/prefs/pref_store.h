@@ -25,12 +25,12 @@ class PrefStore {
     // Opens (creating if needed) the database at `path`, creating its parent folder.
     // - A corrupt file, or one that is not a store of ours, is moved aside to
     //   `<path>.corrupt-<N>` (never deleted) and a fresh store takes its place.
-    // - A store that can be read but not written (the file or its folder write-protected) is
-    //   opened read-only, with one error line: its values read as usual and every write fails
-    //   with an error line of its own.
-    // - Otherwise, when no store can be opened there (locked by another process, unreadable,
-    //   no room), the file is left as it is, an error is logged and the store lives in memory
-    //   for this run.
+    // - A store that can be read but not written (the file or its folder write-protected, or
+    //   a write failed: a full disk, an I/O error) is opened read-only, with one error line:
+    //   its values read as usual and every write fails with an error line of its own.
+    // - Otherwise, when no store can be opened there (locked by another process, unreadable),
+    //   the file is left as it is, an error is logged and the store lives in memory for this
+    //   run.
     explicit PrefStore(std::string path);
     static PrefStore inMemory();
     ~PrefStore();
@@ -68,6 +68,9 @@ class PrefStore {
 
     // True when the file could be read but not written (see the constructor).
     bool isReadOnly() const;
+    // True when it is read-only because writing failed at the opening (a full disk, an I/O
+    // error) rather than because the file or folder is write-protected: a fault of this run.
+    bool writeFailedAtOpen() const;
     // The database file, or "" when the store lives in memory.
     const std::string& path() const;
 
