@@ -65,6 +65,7 @@
 #include "game/services/share_target.h"
 #include "game/services/url_opener.h"
 #include "game/services/leader_board_settings.h"
+#include "game/util/saturating.h"
 #include "game_fixture.h"
 #include "temp_folder.h"
 
@@ -118,7 +119,8 @@ class FlowAdBridge final : public HostAdBridge {
 
   protected:
     void DoShowAd(AdsType type, const std::string& placeId, CallBack callBack, int, int) override {
-        requests.push_back({type, placeId, PrefsCenter::GameOversCount() + 1, std::move(callBack)});
+        requests.push_back(
+            {type, placeId, SaturatingAdd(PrefsCenter::GameOversCount(), 1), std::move(callBack)});
     }
     void DoCloseAd(AdsType) override {}
 };
