@@ -853,16 +853,14 @@ TEST_F(PrefStoreTest, AFullDiskAtStartOpensTheStoreReadOnly) {
         EXPECT_EQ(view.themeAfterWrites, "Dunes");
         EXPECT_TRUE(readBytes(path) == original) << "the store's file changed";
         EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
-        if (!rollbackJournal) {
-            // The write-ahead log needs a shared-memory file that cannot grow: the opening
-            // itself fails, and the store says so once.
-            EXPECT_TRUE(view.readOnly);
-            EXPECT_TRUE(view.writeFailed);
-            ASSERT_EQ(view.openErrors.size(), 1u) << ::testing::PrintToString(view.openErrors);
-            EXPECT_NE(view.openErrors[0].find(path), std::string::npos) << view.openErrors[0];
-            EXPECT_NE(view.openErrors[0].find("read-only"), std::string::npos)
-                << view.openErrors[0];
-        }
+        // Reading the write-ahead log needs a shared-memory file that cannot grow, and a
+        // rollback journal cannot be written: either way the opening finds writing fails, and
+        // says so once.
+        EXPECT_TRUE(view.readOnly);
+        EXPECT_TRUE(view.writeFailed);
+        ASSERT_EQ(view.openErrors.size(), 1u) << ::testing::PrintToString(view.openErrors);
+        EXPECT_NE(view.openErrors[0].find(path), std::string::npos) << view.openErrors[0];
+        EXPECT_NE(view.openErrors[0].find("read-only"), std::string::npos) << view.openErrors[0];
     }
 }
 
