@@ -283,6 +283,40 @@ TEST_F(AppRun, EveryOutputThatCannotBeWrittenIsOneErrorLineAndStatusOne) {
         << "a folder that cannot be made, without a --pref to keep, is no failed output";
 }
 
+// A disk with no room left at start: the saved store opens read-only, so the player's coins
+// and passed tutorial show; that is said once, and the run ends with status 1. No file may grow
+// in the game's process (as on a full disk); its report goes through a pipe to a reader started
+// before the limit.
+TEST_F(AppRun, AFullDiskAtStartShowsTheSavedDataAndEndsWithStatusOne) {
+    ASSERT_EQ(run(dataArgs() + " --frames 1 --pref CoinsCount=321 --pref IsTutorialPassed=1")
+                  .status,
+              0);
+    const std::string pipe = path("report.pipe");
+    RunResult r = run(dataArgs() + " --frames 3 --report " + quote(pipe) +
+                          " 2>&1); s=$?; wait; exit $s",
+                      "mkfifo " + quote(pipe) + " && { cat " + quote(pipe) + " > " +
+                          quote(path("r.json")) + " & } && (trap '' XFSZ; ulimit -f 0; exec ");
+    EXPECT_EQ(r.status, 1) << r.output;
+    std::size_t lines = 0;
+    std::istringstream output(r.output);
+    for (std::string line; std::getline(output, line);)
+        lines += line.find("cannot be written") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1u) << r.output;
+    EXPECT_EQ(r.output.find("in memory"), std::string::npos) << r.output;
+
+    nlohmann::json j = report("r.json");
+    ASSERT_TRUE(j.is_object()) << readFile(dir_ / "r.json") << r.output;
+    EXPECT_EQ(j["prefs"]["CoinsCount"], 321);
+    EXPECT_EQ(j["prefs"]["IsTutorialPassed"], 1);
+    ASSERT_FALSE(j["log"]["errors"].empty());
+    EXPECT_NE(j["log"]["errors"][0].get<std::string>().find("opened it read-only"),
+              std::string::npos)
+        << j["log"].dump();
+
+    // With room again, the same store takes the next run's saves.
+    EXPECT_EQ(run(dataArgs() + " --frames 1 --pref CoinsCount=322").status, 0);
+}
+
 TEST_F(AppRun, AFailedReportWriteKeepsThePreviousFile) {
     // A report far larger than the file-size limit the shell sets (in 512- or 1024-byte
     // blocks, depending on the shell), which is large enough for the preference store.

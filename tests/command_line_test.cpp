@@ -94,6 +94,10 @@ TEST(CommandLineTest, EachOptionInBothForms) {
                     std::vector<P>{
                         {"Volume", "3"}, {"Name", "a=b"}, {"Empty", ""}, {"Volume", "4"}};
          }},
+        // The int limits themselves fit; text that only looks numeric stays text.
+        {{"--pref", "CoinsCount=2147483647", "--pref", "Low=-2147483648", "--pref", "T=1e99",
+          "--pref", "P=+99999999999"},
+         [](const Options& o) { return o.prefs.size() == 4; }},
     };
     for (const GoodCase& c : cases) {
         ParseResult r = parse(c.args);
@@ -159,6 +163,10 @@ TEST(CommandLineTest, BadArgumentsAreRejectedWithTheProblemNamed) {
         {{"--size", "960x640x2"}, "'960x640x2'"},
         {{"--pref", "=3"}, "--pref: '=3'"},
         {{"--pref", "NoEquals"}, "'NoEquals'"},
+        // An integer that an int cannot hold is refused, not stored as text.
+        {{"--pref", "CoinsCount=2147483648"}, "does not fit a 32-bit int"},
+        {{"--pref", "CoinsCount=-2147483649"}, "'CoinsCount=-2147483649'"},
+        {{"--pref", "Sessions=99999999999999999999999"}, "does not fit"},
         {{"--report="}, "--report"},
         {{"--frames", "1", "--frames", "2"}, "--frames given twice"},
         {{"--seed=1", "--seed", "1"}, "--seed given twice"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,7 @@
 #include "game/services/share_target.h"
 #include "game/services/url_opener.h"
 #include "game/services/leader_board_settings.h"
+#include "game/util/saturating.h"
 #include "game_fixture.h"
 #include "temp_folder.h"
 
@@ -117,7 +119,8 @@ class FlowAdBridge final : public HostAdBridge {
 
   protected:
     void DoShowAd(AdsType type, const std::string& placeId, CallBack callBack, int, int) override {
-        requests.push_back({type, placeId, PrefsCenter::GameOversCount() + 1, std::move(callBack)});
+        requests.push_back(
+            {type, placeId, SaturatingAdd(PrefsCenter::GameOversCount(), 1), std::move(callBack)});
     }
     void DoCloseAd(AdsType) override {}
 };
@@ -311,6 +314,24 @@ TEST_F(FlowTest, FirstLaunchTurnsSoundOnAndLeavesTwoSessions) {
         EXPECT_TRUE(LeaderBoardCtrl::Service().IsAuthenticated());
         EXPECT_FALSE(AdsCtrl::GetInstance().IdInter().empty());
     }
+}
+
+// Years of play, or a hand-edited store, can leave the counters at the int limits: the
+// launch, the game over and the gift rule then keep them there instead of wrapping round.
+TEST_F(FlowTest, CountersAtTheIntLimitsStayThere) {
+    PrefsCenter::SetSessions(INT_MAX);
+    PrefsCenter::SetGameOversCount(INT_MAX);
+    PrefsCenter::SetTotalPoints(INT_MAX);
+    // As far from the game overs as an int can be: the gift is due.
+    PrefsCenter::SetGiftCount(INT_MIN);
+    startPlaying();
+    EXPECT_EQ(PrefsCenter::Sessions(), INT_MAX);
+    auto record = get<MenuStateGameOver::SceneObjSettings>();
+    giveUp();
+    EXPECT_EQ(PrefsCenter::GameOversCount(), INT_MAX);
+    EXPECT_EQ(PrefsCenter::TotalPoints(), INT_MAX);
+    EXPECT_TRUE(record->BtnGift()->activeSelf()) << "the gift rule's distance wrapped round";
+    EXPECT_EQ(PrefsCenter::GiftCount(), INT_MAX);
 }
 
 // The run's state table, step by step, with the menu state each step leaves.

@@ -4,6 +4,7 @@
 // as the installers bind them.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -160,25 +161,83 @@ TEST_F(LeaderBoardCtrlTest, ThresholdAchievementsAreReportedOnlyWhenReached) {
     PrefsCenter::SetTotalPointsReported(100);
     PrefsCenter::SetGameOversCount(17);
 
+    // Each call also reports the games and points achievements (two reports).
     LeaderBoardCtrl::ReportAchievements(achievements());
-    EXPECT_EQ(ServiceLog::Instance().achievementsReported, 0);
+    EXPECT_EQ(ServiceLog::Instance().achievementsReported, 2);
     EXPECT_DOUBLE_EQ(LeaderBoardCtrl::Service().Progress("level10"), 0.0);
     EXPECT_EQ(PrefsCenter::TotalPointsReported(), 740);
     EXPECT_EQ(PrefsCenter::GameOversCountReported(), 17);
 
     PrefsCenter::SetLvlBestScore(10);
     LeaderBoardCtrl::ReportAchievements(achievements());
-    EXPECT_EQ(ServiceLog::Instance().achievementsReported, 1);
+    EXPECT_EQ(ServiceLog::Instance().achievementsReported, 5);
     EXPECT_DOUBLE_EQ(LeaderBoardCtrl::Service().Progress("level10"), 100.0);
     EXPECT_DOUBLE_EQ(LeaderBoardCtrl::Service().Progress("level30"), 0.0);
-    // Count-of-games, total-points and unknown achievements report nothing.
-    EXPECT_DOUBLE_EQ(LeaderBoardCtrl::Service().Progress("games50"), 0.0);
-    EXPECT_DOUBLE_EQ(LeaderBoardCtrl::Service().Progress("points1000"), 0.0);
+    // An unknown achievement reports nothing.
     EXPECT_DOUBLE_EQ(LeaderBoardCtrl::Service().Progress("other"), 0.0);
 
     // An unlocked achievement is reported again each time.
     LeaderBoardCtrl::ReportAchievements(achievements());
-    EXPECT_EQ(ServiceLog::Instance().achievementsReported, 2);
+    EXPECT_EQ(ServiceLog::Instance().achievementsReported, 8);
+}
+
+// The games-played and points achievements move with the counters PrefsCenter keeps: the
+// count as a share of the achievement's value, in percent, at most 100.
+TEST_F(LeaderBoardCtrlTest, GamesAndPointsAchievementsTakeTheirProgressFromTheCounters) {
+    const std::vector<AchievementData> list = {{"50Games", "games50", 50},
+                                               {"125Games", "games125", 125},
+                                               {"300Games", "games300", 300},
+                                               {"TotalOf1000Point", "points1000", 1000},
+                                               // An authored value of 0 is reached at once.
+                                               {"50Games", "gamesFree", 0}};
+    struct Case {
+        int gameOvers;
+        int totalPoints;
+        std::vector<double> progress;  // in the order of the list
+        int reports;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {0, 0, 0, 0, 0}, 0},
+        {17, 740, {34, 13.6, 17.0 / 3, 74, 100}, 5},
+        {50, 999, {100, 40, 50.0 / 3, 99.9, 100}, 5},
+        {400, 5000, {100, 100, 100, 100, 100}, 5},
+        {INT_MAX, INT_MAX, {100, 100, 100, 100, 100}, 5},
+        // Counters gone negative (a hand-edited store) are no progress.
+        {-5, -1, {0, 0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gameOvers) + " games, " + std::to_string(c.totalPoints) +
+                     " points");
+        LeaderBoardCtrl::Reset();
+        ServiceLog::Reset();
+        fs::remove(file());
+        LeaderBoardCtrl::Authenticate();
+        PrefsCenter::SetGameOversCount(c.gameOvers);
+        PrefsCenter::SetTotalPoints(c.totalPoints);
+        LeaderBoardCtrl::ReportAchievements(list);
+        EXPECT_EQ(ServiceLog::Instance().achievementsReported, c.reports);
+        const std::vector<AchievementEntry> view = LeaderBoardCtrl::AchievementsView(list);
+        ASSERT_EQ(view.size(), c.progress.size());
+        for (std::size_t i = 0; i < view.size(); ++i) {
+            EXPECT_NEAR(view[i].progress, c.progress[i], 1e-4) << view[i].id;
+            EXPECT_EQ(view[i].unlocked, c.progress[i] >= 100.0) << view[i].id;
+        }
+        EXPECT_EQ(PrefsCenter::TotalPointsReported(), c.totalPoints);
+    }
+    EXPECT_EQ(Log::errorCount(), 0u) << ::testing::PrintToString(Log::errors());
+}
+
+// What a later run shows: the progress kept by the service, never lowered by a smaller count.
+TEST_F(LeaderBoardCtrlTest, CounterProgressIsKeptAcrossARestartAndNeverLowered) {
+    const std::vector<AchievementData> list = {{"125Games", "games125", 125}};
+    LeaderBoardCtrl::Authenticate();
+    PrefsCenter::SetGameOversCount(100);
+    LeaderBoardCtrl::ReportAchievements(list);
+    LeaderBoardCtrl::Reset();
+    LeaderBoardCtrl::Authenticate();
+    PrefsCenter::SetGameOversCount(25);
+    LeaderBoardCtrl::ReportAchievements(list);
+    EXPECT_DOUBLE_EQ(LeaderBoardCtrl::AchievementsView(list)[0].progress, 80.0);
 }
 
 TEST_F(LeaderBoardCtrlTest, TheViewListsEachAchievementWithItsProgress) {

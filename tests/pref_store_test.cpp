@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,7 +171,7 @@ TEST_F(PrefStoreTest, OverwritingChangesTheType) {
         store.setInt("Slot", 42);
         store.setString("Slot", "Forest");
         EXPECT_EQ(store.getString("Slot"), "Forest");
-        EXPECT_EQ(store.getInt("Slot"), 0);  // a string never reads as a number
+        EXPECT_EQ(store.getInt("Slot"), 0);  // text that is no number reads as 0
         ASSERT_EQ(store.entries().size(), 1u);
         EXPECT_FALSE(store.entries()[0].isInt);
 
@@ -178,9 +179,9 @@ TEST_F(PrefStoreTest, OverwritingChangesTheType) {
         EXPECT_EQ(store.getInt("Slot"), 7);
         EXPECT_EQ(store.getString("Slot"), "");  // and a number never reads as text
 
-        // Text that looks like a number stays text.
+        // Text that is a number reads as it, and stays text.
         store.setString("Digits", "123");
-        EXPECT_EQ(store.getInt("Digits"), 0);
+        EXPECT_EQ(store.getInt("Digits"), 123);
         EXPECT_EQ(store.getString("Digits"), "123");
     }
     PrefStore store(path);
@@ -194,6 +195,79 @@ TEST_F(PrefStoreTest, OverwritingChangesTheType) {
     EXPECT_EQ(entries[1].key, "Slot");
     EXPECT_TRUE(entries[1].isInt);
     EXPECT_EQ(entries[1].intValue, 7);
+}
+
+// A value another writer stored as text (a hand edit, an older tool) is read by getInt as the
+// number it spells; any other text is one error line per key, reads as 0 and stays stored, so
+// nothing is lost until the game saves a new value.
+TEST_F(PrefStoreTest, TextReadAsAnIntIsItsNumberOrOneErrorLine) {
+    struct Case {
+        const char* text;
+        int value;
+        bool errorLine;
+    };
+    const Case cases[] = {
+        {"500", 500, false},
+        {"-3", -3, false},
+        {"007", 7, false},
+        {"2147483647", INT_MAX, false},
+        {"-2147483648", INT_MIN, false},
+        // Beyond the int range: at its ends, as a wide int in the file reads.
+        {"2147483648", INT_MAX, false},
+        {"-99999999999999999999", INT_MIN, false},
+        {"abc", 0, true},
+        {"", 0, true},
+        {" 500", 0, true},
+        {"500 coins", 0, true},
+        {"1.5", 0, true},
+        {"+5", 0, true},
+        {"0x10", 0, true},
+    };
+    const std::string path = file("prefs.db");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.text + "'");
+        Log::clear();
+        {
+            PrefStore store(path);
+            store.setString("CoinsCount", c.text);
+            EXPECT_EQ(store.getInt("CoinsCount"), c.value);
+            EXPECT_EQ(store.getInt("CoinsCount"), c.value) << "a second read answers the same";
+            ASSERT_EQ(Log::errorCount(), c.errorLine ? 1u : 0u) << "one line per key, not per read";
+            if (c.errorLine) {
+                EXPECT_NE(Log::errors()[0].find("'CoinsCount'"), std::string::npos)
+                    << Log::errors()[0];
+                EXPECT_NE(Log::errors()[0].find("not a number"), std::string::npos)
+                    << Log::errors()[0];
+            }
+        }
+        // Reading changed nothing in the file.
+        PrefStore store(path);
+        EXPECT_EQ(store.getString("CoinsCount"), c.text);
+        ASSERT_EQ(store.entries().size(), 1u);
+        EXPECT_FALSE(store.entries()[0].isInt);
+    }
+}
+
+TEST_F(PrefStoreTest, TextThatIsNoNumberIsSaidAgainOnlyAfterANewValue) {
+    PrefStore store(file("prefs.db"));
+    store.setString("CoinsCount", "lots");
+    store.setString("GiftCount", "some");
+    EXPECT_EQ(store.getInt("CoinsCount"), 0);
+    EXPECT_EQ(store.getInt("GiftCount"), 0);
+    EXPECT_EQ(Log::errorCount(), 2u) << "each key says so once";
+
+    // The game's next write replaces the text, and the number reads back.
+    store.setInt("CoinsCount", 12);
+    EXPECT_EQ(store.getInt("CoinsCount"), 12);
+    // Text written again after that is said again; the untouched key stays quiet.
+    store.setString("CoinsCount", "more");
+    EXPECT_EQ(store.getInt("CoinsCount"), 0);
+    EXPECT_EQ(store.getInt("GiftCount"), 0);
+    EXPECT_EQ(Log::errorCount(), 3u);
+    store.deleteAll();
+    store.setString("GiftCount", "again");
+    EXPECT_EQ(store.getInt("GiftCount"), 0);
+    EXPECT_EQ(Log::errorCount(), 4u);
 }
 
 TEST_F(PrefStoreTest, SqlMetacharactersAreStoredVerbatim) {
@@ -237,15 +311,20 @@ TEST_F(PrefStoreTest, GetIntDoesNotAllocate) {
     PrefStore store(file("prefs.db"));
     const std::string key = "BestLevelReachedInTheCampaign";  // longer than any short-string buffer
     store.setInt(key, 12);
+    store.setString("CoinsCountWrittenAsTextByAnotherTool", "2");
+    store.setString("ThemeNameWhereANumberWasExpected", "desert");
+    store.getInt("ThemeNameWhereANumberWasExpected");  // its one error line
     int sum = 0;
     std::uint64_t before = engine::allocationCount();
     for (int i = 0; i < 1000; ++i) {
         sum += store.getInt(key);
         sum += store.getInt("MissingKeyThatIsAlsoQuiteLong");
         sum += store.hasKey(key) ? 1 : 0;
+        sum += store.getInt("CoinsCountWrittenAsTextByAnotherTool");
+        sum += store.getInt("ThemeNameWhereANumberWasExpected");
     }
     EXPECT_EQ(engine::allocationCount(), before);
-    EXPECT_EQ(sum, 13000);
+    EXPECT_EQ(sum, 15000);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,6 +632,7 @@ Account unprivilegedAccount() {
 struct ChildView {
     std::string path;
     bool readOnly = false;
+    bool writeFailed = false;
     int coins = 0;
     std::string theme;
     std::vector<std::string> openErrors;
@@ -576,13 +656,24 @@ void sendLines(int out, const std::vector<std::string>& lines) {
     }
 }
 
-[[noreturn]] void openStoreAs(Account account, const std::string& path, int out) {
+// How the child's disk behaves.
+enum class Disk { Ordinary, Full };
+
+[[noreturn]] void openStoreAs(Account account, const std::string& path, int out, Disk disk) {
     if (geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(account.gid) != 0 || setuid(account.uid) != 0))
         _exit(5);
+    if (disk == Disk::Full) {
+        // No file may grow, as on a disk with no room left (root included); a write that
+        // would grow one fails instead of raising SIGXFSZ.
+        const rlimit none = {0, 0};
+        if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &none) != 0)
+            _exit(6);
+    }
     Log::clear();
     PrefStore store(path);
     std::vector<std::string> lines = {store.path(), store.isReadOnly() ? "1" : "0",
+                                      store.writeFailedAtOpen() ? "1" : "0",
                                       std::to_string(store.getInt("CoinsCount")),
                                       store.getString("Theme")};
     const std::vector<std::string> openErrors = Log::errors();
@@ -602,14 +693,15 @@ void sendLines(int out, const std::vector<std::string>& lines) {
     _exit(0);
 }
 
-void openInChild(Account account, const std::string& path, ChildView& view) {
+void openInChild(Account account, const std::string& path, ChildView& view,
+                 Disk disk = Disk::Ordinary) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(fds[0]);
-        openStoreAs(account, path, fds[1]);
+        openStoreAs(account, path, fds[1], disk);
     }
     close(fds[1]);
     std::string text;
@@ -631,6 +723,7 @@ void openInChild(Account account, const std::string& path, ChildView& view) {
     };
     view.path = next();
     view.readOnly = next() == "1";
+    view.writeFailed = next() == "1";
     view.coins = std::stoi(next());
     view.theme = next();
     view.coinsAfterWrites = std::stoi(next());
@@ -698,6 +791,7 @@ TEST_P(PrefStoreReadOnlyTest, ValuesShowAndWritesFailWithoutMovingTheFile) {
 
     EXPECT_EQ(view.path, path);
     EXPECT_TRUE(view.readOnly);
+    EXPECT_FALSE(view.writeFailed) << "write-protected, not failing";
     EXPECT_EQ(view.coins, 250);
     EXPECT_EQ(view.theme, "Dunes");
     ASSERT_EQ(view.openErrors.size(), 1u) << ::testing::PrintToString(view.openErrors);
@@ -732,6 +826,43 @@ INSTANTIATE_TEST_SUITE_P(PrefStoreWriteProtected, PrefStoreReadOnlyTest,
                          [](const ::testing::TestParamInfo<ReadOnlyCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// A full disk at start: the saved store is opened read-only, as a write-protected one is, so
+// the player's values show; one line says so, and the store tells the run it cannot save.
+TEST_F(PrefStoreTest, AFullDiskAtStartOpensTheStoreReadOnly) {
+    for (bool rollbackJournal : {false, true}) {
+        SCOPED_TRACE(rollbackJournal ? "rollback journal" : "write-ahead log");
+        const std::string path = file(rollbackJournal ? "journal/prefs.db" : "wal/prefs.db");
+        {
+            PrefStore store(path);
+            store.setInt("CoinsCount", 250);
+            store.setString("Theme", "Dunes");
+        }
+        if (rollbackJournal)
+            execRaw(path, "PRAGMA journal_mode=DELETE");
+        const Bytes original = readBytes(path);
+
+        ChildView view;
+        ASSERT_NO_FATAL_FAILURE(openInChild({geteuid(), getegid()}, path, view, Disk::Full));
+        EXPECT_EQ(view.path, path) << "not a store in memory";
+        EXPECT_EQ(view.coins, 250);
+        EXPECT_EQ(view.theme, "Dunes");
+        // Writes fail, and what shows is still the saved store.
+        EXPECT_FALSE(view.writeErrors.empty());
+        EXPECT_EQ(view.coinsAfterWrites, 250);
+        EXPECT_EQ(view.themeAfterWrites, "Dunes");
+        EXPECT_TRUE(readBytes(path) == original) << "the store's file changed";
+        EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+        // Reading the write-ahead log needs a shared-memory file that cannot grow, and a
+        // rollback journal cannot be written: either way the opening finds writing fails, and
+        // says so once.
+        EXPECT_TRUE(view.readOnly);
+        EXPECT_TRUE(view.writeFailed);
+        ASSERT_EQ(view.openErrors.size(), 1u) << ::testing::PrintToString(view.openErrors);
+        EXPECT_NE(view.openErrors[0].find(path), std::string::npos) << view.openErrors[0];
+        EXPECT_NE(view.openErrors[0].find("read-only"), std::string::npos) << view.openErrors[0];
+    }
+}
 
 TEST_F(PrefStoreTest, CorruptReadOnlyFileIsStillMovedAside) {
     const std::string folder = file("data");

@@ -94,9 +94,13 @@ TEST_F(PrefsCenterTest, BoolsAreStoredAsOneOrZeroAndOnlyOneReadsTrue) {
             store().setInt(p.key, other);
             EXPECT_FALSE(p.get()) << p.key << " holding " << other;
         }
-        // A string under the key is not an int 1 either.
+        // Text reads as the number it spells, and other text as no number.
+        engine::Log::setEcho(false);
         store().setString(p.key, "1");
+        EXPECT_TRUE(p.get()) << p.key;
+        store().setString(p.key, "yes");
         EXPECT_FALSE(p.get()) << p.key;
+        engine::Log::setEcho(true);
     }
 }
 
@@ -204,6 +208,68 @@ TEST_F(PrefsCenterTest, AddingCoinsAccumulatesAndNeverWrapsRound) {
     PrefsCenter::SetCoinsCount(INT_MIN + 1);
     PrefsCenter::AddCoins(INT_MIN);
     EXPECT_EQ(PrefsCenter::CoinsCount(), INT_MIN);
+}
+
+// The counters the game adds to for years of play stop at the int limits, as the balance does.
+TEST_F(PrefsCenterTest, CounterAddsSaturateAtTheIntLimits) {
+    struct Counter {
+        const char* key;
+        int (*get)();
+        void (*set)(int);
+        void (*add)(int);
+    };
+    const Counter counters[] = {
+        {"Sessions", &PrefsCenter::Sessions, &PrefsCenter::SetSessions, &PrefsCenter::AddSessions},
+        {"GameOverCountSum", &PrefsCenter::GameOversCount, &PrefsCenter::SetGameOversCount,
+         &PrefsCenter::AddGameOversCount},
+        {"TotalPoints", &PrefsCenter::TotalPoints, &PrefsCenter::SetTotalPoints,
+         &PrefsCenter::AddTotalPoints},
+        {"CoinsCount", &PrefsCenter::CoinsCount, &PrefsCenter::SetCoinsCount,
+         &PrefsCenter::AddCoins},
+    };
+    struct Case {
+        int before;
+        int amount;
+        int after;
+    };
+    const Case cases[] = {
+        {41, 1, 42},
+        {INT_MAX - 1, 1, INT_MAX},
+        {INT_MAX, 1, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX, -1, INT_MAX - 1},
+        {INT_MIN, -1, INT_MIN},
+        {INT_MIN + 5, INT_MIN, INT_MIN},
+        {INT_MIN, INT_MAX, -1},
+    };
+    for (const Counter& c : counters) {
+        for (const Case& k : cases) {
+            c.set(k.before);
+            c.add(k.amount);
+            EXPECT_EQ(c.get(), k.after) << c.key << ": " << k.before << " + " << k.amount;
+            EXPECT_EQ(store().getInt(c.key), k.after) << c.key;
+        }
+    }
+}
+
+// A balance another writer stored as text: a number is the balance the first pick-up adds to;
+// anything else is one error line and stays stored until the game saves a balance.
+TEST_F(PrefsCenterTest, ABalanceStoredAsTextIsNotLost) {
+    store().setString("CoinsCount", "500");
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 500);
+    PrefsCenter::AddCoins(1);
+    EXPECT_EQ(PrefsCenter::CoinsCount(), 501);
+    EXPECT_EQ(store().getInt("CoinsCount"), 501);
+    EXPECT_EQ(store().getString("CoinsCount"), "") << "saved back as an int";
+    EXPECT_EQ(engine::Log::errorCount(), 0u);
+
+    engine::Log::setEcho(false);
+    store().setString("CoinsCount", "five hundred");
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(PrefsCenter::CoinsCount(), 0);
+    EXPECT_EQ(engine::Log::errorCount(), 1u);
+    EXPECT_EQ(store().getString("CoinsCount"), "five hundred") << "kept until a new balance";
+    engine::Log::setEcho(true);
 }
 
 // Views of the balance show what the callback passes: the balance as stored, after every

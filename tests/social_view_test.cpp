@@ -99,12 +99,13 @@ TEST_F(SocialScript, TheGameOverButtonsOpenTheOverlayAtEveryScreenShape) {
         const char* view;
         const char* title;
         const char* otherTitle;
+        bool listsAchievements;
     };
     const std::vector<Case> cases = {
         {"PanelGameOver/BtnLeaderboard", "Leaderboard", "socialLeaderboardTitle",
-         "socialAchievementsTitle"},
+         "socialAchievementsTitle", false},
         {"PanelGameOver/BtnAchievements", "Achievements", "socialAchievementsTitle",
-         "socialLeaderboardTitle"},
+         "socialLeaderboardTitle", true},
     };
     for (const char* size : {"960x640", "1920x1080", "1080x2160"}) {
         int w = 0, h = 0;
@@ -130,11 +131,17 @@ TEST_F(SocialScript, TheGameOverButtonsOpenTheOverlayAtEveryScreenShape) {
             EXPECT_TRUE(shown(open, c.title));
             EXPECT_FALSE(shown(open, c.otherTitle));
             EXPECT_TRUE(shown(open, "panelGameOver")) << "the screen stays beneath";
-            // One row per authored achievement, with its title, in the authored order.
+            // The achievements screen: one row per authored achievement, with its title, in
+            // the authored order. The leaderboard's: its best score, without the list.
             const json& rows = open["services"]["overlay"]["rows"];
-            ASSERT_EQ(rows.size(), 6u) << rows.dump();
-            EXPECT_EQ(rows[0]["title"], "打到关卡 10");
-            EXPECT_EQ(rows[5]["title"], "得 1000 分");
+            EXPECT_EQ(open["menu"]["texts"]["txtSocialBest"], "0");
+            if (c.listsAchievements) {
+                ASSERT_EQ(rows.size(), 6u) << rows.dump();
+                EXPECT_EQ(rows[0]["title"], "打到关卡 10");
+                EXPECT_EQ(rows[5]["title"], "得 1000 分");
+            } else {
+                EXPECT_TRUE(rows.empty()) << rows.dump();
+            }
             const json& buttons = open["menu"]["buttons"];
             ASSERT_EQ(buttons.size(), 1u) << buttons.dump();
             EXPECT_EQ(buttons[0]["name"], kClose);
@@ -230,13 +237,40 @@ TEST_F(SocialScript, TheOverlayListsStoredProgressAfterARestart) {
                   "--pref BestLevelScore=3", "960x640", false),
               0);
     const json r = report("r.json");
-    EXPECT_EQ(r["services"]["achievementsReported"], 0) << "3 reaches no threshold";
+    // 3 reaches no threshold: only the games and points achievements are reported.
+    EXPECT_EQ(r["services"]["achievementsReported"], 4);
     EXPECT_EQ(r["menu"]["texts"]["txtSocialBest"], "12");
     const json& rows = r["services"]["overlay"]["rows"];
     ASSERT_EQ(rows.size(), 6u) << r["services"].dump();
     EXPECT_EQ(rows[0]["progress"], "100%");
     EXPECT_EQ(rows[1]["progress"], "0%");
     EXPECT_TRUE(r["log"]["errors"].empty()) << r["log"].dump();
+}
+
+// The games-played and points rows move with the player's counters: this run's game over makes
+// 25 games and 500 points, and a long career fills them.
+TEST_F(SocialScript, TheGamesAndPointsRowsShowTheCounters) {
+    struct Case {
+        const char* prefs;
+        std::vector<std::string> progress;  // 50, 125 and 300 games, 1000 points
+    };
+    const std::vector<Case> cases = {
+        {"--pref GameOverCountSum=24 --pref TotalPoints=499", {"50%", "20%", "8%", "50%"}},
+        {"--pref GameOverCountSum=400 --pref TotalPoints=5000", {"100%", "100%", "100%", "100%"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefs);
+        ASSERT_EQ(run(kToGameOver + "20 relay MenuEventGameOver.BtnAchievsShow\n30 report " +
+                          path("r.json") + "\n",
+                      c.prefs),
+                  0);
+        const json r = report("r.json");
+        const json& rows = r["services"]["overlay"]["rows"];
+        ASSERT_EQ(rows.size(), 6u) << r["services"].dump();
+        for (std::size_t i = 0; i < c.progress.size(); ++i)
+            EXPECT_EQ(rows[i + 2]["progress"], c.progress[i]) << rows[i + 2]["title"];
+        EXPECT_TRUE(r["log"]["errors"].empty()) << r["log"].dump();
+    }
 }
 
 // The services section counts what reached each service, whoever asked.
@@ -271,13 +305,15 @@ TEST_F(SocialScript, TheServicesSectionCountsWhatReachedEachService) {
          "", 0, 2, {}, 0, 0, {}, false},
         {"the leaderboard with one threshold reached",
          kToGameOver + "20 relay MenuEventGameOver.BtnLeadeBoards\n", "--pref BestLevelScore=12",
-         0, 0, {12}, 1, 0, {}},
+         0, 0, {12}, 5, 0, {}},
+        // Each report also tells the three games achievements and the points one (1 game, 1
+        // point so far).
         {"the leaderboard twice with both reached",
          kToGameOver + "20 relay MenuEventGameOver.BtnLeadeBoards\n"
                        "30 relay MenuEventGameOver.BtnLeadeBoards\n",
-         "--pref BestLevelScore=30", 0, 0, {30, 30}, 4, 0, {}},
+         "--pref BestLevelScore=30", 0, 0, {30, 30}, 12, 0, {}},
         {"the achievements report no score", kToGameOver + "20 relay MenuEventGameOver.BtnAchievsShow\n",
-         "--pref BestLevelScore=10", 0, 0, {}, 1, 0, {}},
+         "--pref BestLevelScore=10", 0, 0, {}, 5, 0, {}},
         {"the like link", kToGameOver + "20 relay MenuEventGameOver.BtnLike\n", "", 0, 0, {}, 0, 0,
          {"https://play.google.com/store/apps/details?id=com.vantry.golf"}},
         {"the rate page after the like link",

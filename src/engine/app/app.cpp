@@ -170,8 +170,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         Log::error("Cannot create the data folder " + dataDir.string() + ": " + ec.message());
     setDataFolder(dataDir);
     PrefStore prefs((dataDir / "prefs.sqlite3").string());
-    // Every output asked for that could not be written makes the run end with status 1.
-    int status = applyPrefs(prefs, options) ? 0 : 1;
+    // Every output asked for that could not be written makes the run end with status 1, and
+    // so does a store that cannot save (the store has said why): nothing the player does
+    // this run is kept.
+    int status = applyPrefs(prefs, options) && !prefs.writeFailedAtOpen() ? 0 : 1;
 
     std::optional<fs::path> resourcesRoot = findResourcesRoot();
     if (!resourcesRoot) {

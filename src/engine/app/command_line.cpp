@@ -5,6 +5,8 @@
 #include <limits>
 #include <set>
 
+#include "engine/core/integer_text.h"
+
 namespace engine {
 namespace {
 
@@ -44,8 +46,8 @@ constexpr OptionInfo kOptions[] = {
      "($XDG_DATA_HOME/vantry-golf or ~/.local/share/vantry-golf). Created if missing."},
     {"pref", "KEY=VALUE",
      "Store a preference before the game starts; may be given many times, applied in\n"
-     "order. VALUE is stored as an integer when it is an integer literal that fits a\n"
-     "32-bit int (e.g. 3, -12), else as text."},
+     "order. VALUE is stored as an integer when it is an integer literal (e.g. 3, -12),\n"
+     "which must fit a 32-bit int, else as text."},
     {"play-input", "FILE",
      "Play the input script FILE: one command per line, '<frame> <command> [args]',\n"
      "applied at the start of that frame (counted from 0). Commands: press, release,\n"
@@ -159,6 +161,10 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
         std::size_t eq = value.find('=');
         if (eq == std::string_view::npos || eq == 0)
             return option + ": " + quoted(value) + " is not KEY=VALUE with a non-empty KEY";
+        int number = 0;
+        if (readIntegerText(value.substr(eq + 1), number) == IntegerText::OutOfRange)
+            return option + ": " + quoted(value) +
+                   " holds an integer that does not fit a 32-bit int (-2147483648 to 2147483647)";
         options.prefs.emplace_back(std::string(value.substr(0, eq)),
                                    std::string(value.substr(eq + 1)));
     } else {
@@ -291,19 +297,7 @@ std::string helpText() {
 }
 
 bool isIntegerLiteral(std::string_view text, int& out) {
-    std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
-    if (digits.empty())
-        return false;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size())
-        return false;
-    out = value;
-    return true;
+    return readIntegerText(text, out) == IntegerText::Fits;
 }
 
 }  // namespace engine

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <system_error>
 #include <utility>
 
+#include "engine/core/integer_text.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -45,9 +47,14 @@ constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-jou
 enum class OpenOutcome {
     Ok,
     CannotWrite,  // writing is refused (permissions, a read-only folder): try to open it read-only
+    WriteFailed,  // writing was tried and failed (a full disk, an I/O error): the same
     Unusable,     // corrupt, or not a store of ours: move it aside
-    Unavailable,  // anything else (locked, disk full, I/O, unreadable): leave the file alone
+    Unavailable,  // anything else (locked, unreadable): leave the file alone
 };
+
+bool worthOpeningReadOnly(OpenOutcome outcome) {
+    return outcome == OpenOutcome::CannotWrite || outcome == OpenOutcome::WriteFailed;
+}
 
 struct OpenStatus {
     OpenOutcome outcome = OpenOutcome::Ok;
@@ -65,7 +72,12 @@ OpenOutcome classify(int rc) {
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
             return OpenOutcome::CannotWrite;
-        default:  // SQLITE_BUSY, SQLITE_LOCKED, SQLITE_FULL, SQLITE_IOERR, SQLITE_NOMEM, ...
+        // A full disk shows as either: SQLite's shared-memory file beside a write-ahead-log
+        // store cannot grow (an I/O error), or a page cannot be written.
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+            return OpenOutcome::WriteFailed;
+        default:  // SQLITE_BUSY, SQLITE_LOCKED, SQLITE_NOMEM, ...
             return OpenOutcome::Unavailable;
     }
 }
@@ -121,6 +133,14 @@ class StatementUse {
 int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
     const char* data = text.data() != nullptr ? text.data() : "";
     return sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// The column's text without a copy; valid until the statement steps or resets.
+std::string_view columnView(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    if (text == nullptr)
+        return {};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
 std::string columnText(sqlite3_stmt* statement, int column) {
@@ -214,6 +234,8 @@ struct PrefStore::Connection {
     std::string label;  // for messages: the file, or "memory"
     sqlite3* db = nullptr;
     bool readOnly = false;
+    // Opened read-only because writing failed (see PrefStore::writeFailedAtOpen).
+    bool writeFailedAtOpen = false;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* putInt = nullptr;
     sqlite3_stmt* putText = nullptr;
@@ -223,6 +245,8 @@ struct PrefStore::Connection {
     // Inside writeTogether: how deep, and whether a write inside has failed.
     int batchDepth = 0;
     mutable bool batchFailed = false;
+    // Keys whose text was read as an int and is not a number: said once, until rewritten.
+    std::set<std::string, std::less<>> textNotNumber;
 
     explicit Connection(std::string name) : label(std::move(name)) {}
     ~Connection() {
@@ -244,7 +268,9 @@ struct PrefStore::Connection {
     OpenStatus prepareStatements();
 
     // Runs a write statement whose parameters are bound; logs and returns false on failure.
-    bool runWrite(sqlite3_stmt* statement, std::string_view action, std::string_view key) const;
+    bool runWrite(sqlite3_stmt* statement, std::string_view action, std::string_view key);
+    // The int a key's text stands for (see PrefStore::getInt).
+    int textAsInt(std::string_view key, std::string_view text);
     void logFailure(std::string_view action, std::string_view key) const;
 };
 
@@ -276,9 +302,10 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::openFile(const std
         return connection;
     connection.reset();  // closed before its files move
 
-    if (opened.outcome == OpenOutcome::CannotWrite) {
+    if (worthOpeningReadOnly(opened.outcome)) {
         // The player's values are still worth showing; each later write logs its own failure.
         const std::string whyNotWritable = opened.reason;
+        const bool writeFailed = opened.outcome == OpenOutcome::WriteFailed;
         for (Access access : {Access::ReadOnly, Access::Immutable}) {
             connection = std::make_unique<Connection>(path);
             opened = connection->open(path, true, access);
@@ -291,10 +318,11 @@ std::unique_ptr<PrefStore::Connection> PrefStore::Connection::openFile(const std
                         message += "; the saves in its write-ahead log cannot be read";
                 }
                 Log::error(message);
+                connection->writeFailedAtOpen = writeFailed;
                 return connection;
             }
             connection.reset();
-            if (opened.outcome != OpenOutcome::CannotWrite)
+            if (!worthOpeningReadOnly(opened.outcome))
                 break;
         }
     }
@@ -474,12 +502,43 @@ OpenStatus PrefStore::Connection::prepareStatements() {
 }
 
 bool PrefStore::Connection::runWrite(sqlite3_stmt* statement, std::string_view action,
-                                     std::string_view key) const {
-    if (sqlite3_step(statement) == SQLITE_DONE)
+                                     std::string_view key) {
+    if (sqlite3_step(statement) == SQLITE_DONE) {
+        // A new value under the key: a later text that is not a number is said again.
+        if (!textNotNumber.empty()) {
+            if (statement == removeAll)
+                textNotNumber.clear();
+            else if (auto it = textNotNumber.find(key); it != textNotNumber.end())
+                textNotNumber.erase(it);
+        }
         return true;
+    }
     logFailure(action, key);
     batchFailed = true;
     return false;
+}
+
+int PrefStore::Connection::textAsInt(std::string_view key, std::string_view text) {
+    int value = 0;
+    switch (readIntegerText(text, value)) {
+        case IntegerText::Fits:
+            return value;
+        case IntegerText::OutOfRange:
+            // As a wide int in the int column reads: kept at the int's ends.
+            return text.front() == '-' ? INT_MIN : INT_MAX;
+        case IntegerText::NotAnInteger:
+            break;
+    }
+    if (textNotNumber.find(key) == textNotNumber.end()) {
+        textNotNumber.emplace(key);
+        std::string shown(text.substr(0, 40));
+        if (text.size() > shown.size())
+            shown += "...";
+        Log::error("prefs: '" + std::string(key) + "' in '" + label + "' holds the text \"" +
+                   shown + "\", not a number; it reads as 0 and is kept until a new value " +
+                   "is saved");
+    }
+    return 0;
 }
 
 void PrefStore::Connection::logFailure(std::string_view action, std::string_view key) const {
@@ -518,6 +577,8 @@ int PrefStore::getInt(std::string_view key) const {
     int rc = sqlite3_step(get);
     if (rc == SQLITE_ROW && sqlite3_column_type(get, 0) == SQLITE_INTEGER)
         return clampToInt(sqlite3_column_int64(get, 0));
+    if (rc == SQLITE_ROW && sqlite3_column_type(get, 1) == SQLITE_TEXT)
+        return connection_->textAsInt(key, columnView(get, 1));
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
         connection_->logFailure("read", key);
     return 0;
@@ -665,6 +726,10 @@ bool PrefStore::writeTogether(const std::function<void()>& writes) {
 
 bool PrefStore::isReadOnly() const {
     return connection_ && connection_->readOnly;
+}
+
+bool PrefStore::writeFailedAtOpen() const {
+    return connection_ && connection_->writeFailedAtOpen;
 }
 
 const std::string& PrefStore::path() const {

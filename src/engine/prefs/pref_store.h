@@ -13,9 +13,11 @@ namespace engine {
 // any moment loses nothing already written. Reads always go to the database: nothing is cached,
 // so a failed write can never look as if it happened.
 //
-// A key holds either an int or a string. Reading it as the other type gives the empty value:
-// getInt of a string is 0 and getString of an int is "" (no silent conversions, so a theme name
-// can never be mistaken for a coin count).
+// A key holds either an int or a string. A string read with getInt is read as its number when
+// it is an integer literal ("500", "-3"; one beyond the int range is kept at its ends), so a
+// value written as text by another writer is not lost; any other string reads as 0 with one
+// error line per key (until the key is written again), and stays stored as it is. getString
+// of an int is "" (a theme name can never be mistaken for a coin count).
 //
 // Not thread-safe: use one store from one thread.
 class PrefStore {
@@ -23,12 +25,12 @@ class PrefStore {
     // Opens (creating if needed) the database at `path`, creating its parent folder.
     // - A corrupt file, or one that is not a store of ours, is moved aside to
     //   `<path>.corrupt-<N>` (never deleted) and a fresh store takes its place.
-    // - A store that can be read but not written (the file or its folder write-protected) is
-    //   opened read-only, with one error line: its values read as usual and every write fails
-    //   with an error line of its own.
-    // - Otherwise, when no store can be opened there (locked by another process, unreadable,
-    //   no room), the file is left as it is, an error is logged and the store lives in memory
-    //   for this run.
+    // - A store that can be read but not written (the file or its folder write-protected, or
+    //   a write failed: a full disk, an I/O error) is opened read-only, with one error line:
+    //   its values read as usual and every write fails with an error line of its own.
+    // - Otherwise, when no store can be opened there (locked by another process, unreadable),
+    //   the file is left as it is, an error is logged and the store lives in memory for this
+    //   run.
     explicit PrefStore(std::string path);
     static PrefStore inMemory();
     ~PrefStore();
@@ -38,7 +40,8 @@ class PrefStore {
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
 
-    // Absent key, or a key holding a string: 0. Does not allocate (safe in frames).
+    // Absent key: 0. A string: its number, or 0 (see above). Does not allocate, except for
+    // the one error line (safe in frames).
     int getInt(std::string_view key) const;
     // Absent key, or a key holding an int: "".
     std::string getString(std::string_view key) const;
@@ -65,6 +68,9 @@ class PrefStore {
 
     // True when the file could be read but not written (see the constructor).
     bool isReadOnly() const;
+    // True when it is read-only because writing failed at the opening (a full disk, an I/O
+    // error) rather than because the file or folder is write-protected: a fault of this run.
+    bool writeFailedAtOpen() const;
     // The database file, or "" when the store lives in memory.
     const std::string& path() const;
 

@@ -22,6 +22,7 @@
 #include "game/services/prefs_center.h"
 #include "game/util/debug_dev_build.h"
 #include "game/util/extension_methods.h"
+#include "game/util/saturating.h"
 
 namespace Vantry {
 
@@ -101,9 +102,9 @@ void GameController::Initialize() {
 
     if (PrefsCenter::Sessions() == 0) {
         PrefsCenter::SetIsSoundOn(true);
-        PrefsCenter::SetSessions(PrefsCenter::Sessions() + 1);
+        PrefsCenter::AddSessions(1);
     }
-    PrefsCenter::SetSessions(PrefsCenter::Sessions() + 1);
+    PrefsCenter::AddSessions(1);
 
     if (settings->UseTapToStart())
         SetUpTapToStart();
@@ -332,7 +333,7 @@ void GameController::InterstitialAdShow() {
     const AdsData* ads = initDataObj->Ads();
     // This game over is counted on the next tick, so n is the count before it.
     const int n = PrefsCenter::GameOversCount();
-    if (std::abs(n - interAdCount) >= ads->interAdChance) {
+    if (CounterDistance(n, interAdCount) >= ads->interAdChance) {
         AdsCtrl::GetInstance().AdmobShowinterstitial();
         interAdCount = n;
     }
@@ -341,8 +342,8 @@ void GameController::InterstitialAdShow() {
 void GameController::UpdateGameOver() {
     if (state == stateCheck)
         return;
-    PrefsCenter::SetGameOversCount(PrefsCenter::GameOversCount() + 1);
-    PrefsCenter::SetTotalPoints(PrefsCenter::TotalPoints() + levelScore);
+    PrefsCenter::AddGameOversCount(1);
+    PrefsCenter::AddTotalPoints(levelScore);
     ball->ChangeState(BallStates::Dead);
     windGener->StopWind();
     if (BallCtrlType() == BallCtrlTypes::RotateAndPower)
@@ -381,13 +382,13 @@ void GameController::TestGameOver() {
 }
 
 void GameController::GameOverWithGift() {
-    PrefsCenter::SetGiftCount(PrefsCenter::GameOversCount() - 100);
+    PrefsCenter::SetGiftCount(SaturatingSubtract(PrefsCenter::GameOversCount(), 100));
     menuHandler->ChangeState(MenuStates::GameOver, engine::ExtraArgs(true));
     SetGameOver();
 }
 
 void GameController::GameOverWithVideo() {
-    PrefsCenter::SetRewVideoCount(PrefsCenter::GameOversCount() - 100);
+    PrefsCenter::SetRewVideoCount(SaturatingSubtract(PrefsCenter::GameOversCount(), 100));
     menuHandler->ChangeState(MenuStates::GameOver, engine::ExtraArgs(true));
     SetGameOver();
 }

@@ -25,6 +25,7 @@
 #include "game/themes/ui_theme.h"
 #include "game/util/debug_dev_build.h"
 #include "game/util/extension_methods.h"
+#include "game/util/saturating.h"
 #include "game/util/tools.h"
 
 namespace Vantry {
@@ -92,7 +93,7 @@ void MenuStateGameOver::Start() {
         // This run's game over is counted on the controller's next tick.
         const int g = PrefsCenter::GameOversCount();
         bool giftOffered = false;
-        if (std::abs(g - PrefsCenter::GiftCount()) >= settings->GiftShowEvery()) {
+        if (CounterDistance(g, PrefsCenter::GiftCount()) >= settings->GiftShowEvery()) {
             if (engine::SceneObject* gift = sc.BtnGift()) {
                 gift->setActive(true);
                 BtnsAnimation(*gift, initBtnGiftScale, 1.2f, seqBonusAngles, seqBonusScale);
@@ -102,7 +103,7 @@ void MenuStateGameOver::Start() {
         }
         const AdsData* ads = menuHandler->AdsDataObj();
         if (!giftOffered && ads != nullptr &&
-            std::abs(g - PrefsCenter::RewVideoCount()) >= ads->coinsRewFrequency &&
+            CounterDistance(g, PrefsCenter::RewVideoCount()) >= ads->coinsRewFrequency &&
             AdsCtrl::GetInstance().IsVidoraAdsReady()) {
             // The offer is counted; its button stays hidden.
             PrefsCenter::SetRewVideoCount(g);

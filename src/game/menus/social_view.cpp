@@ -101,6 +101,8 @@ void SocialView::Open(Screen screen) {
     screen_ = screen;
     SetShown(scSettings->SocialLeaderboardTitle(), screen == Screen::Leaderboard);
     SetShown(scSettings->SocialAchievementsTitle(), screen == Screen::Achievements);
+    // The leaderboard's screen is its best score; the list is the achievements' screen.
+    SetShown(scSettings->SocialRows(), screen == Screen::Achievements);
     Fill();
     openedOver_ = menuHandler ? menuHandler->CurrentState() : nullptr;
     panel->setActive(true);
@@ -180,7 +182,8 @@ void SocialView::MakeRows(std::size_t count) {
 
 std::vector<SocialView::Row> SocialView::Rows() const {
     std::vector<Row> out;
-    if (!open_)
+    const engine::SceneObject* holder = scSettings->SocialRows();
+    if (!open_ || (holder && !holder->activeSelf()))
         return out;
     for (engine::SceneObject* row : rows_) {
         if (!row->activeSelf())

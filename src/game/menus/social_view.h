@@ -17,7 +17,8 @@ class MenuHandler;
 class MenuState;
 
 // The game's own view of the local social service: an overlay over the menus (not a menu
-// state) listing the leaderboard's best score and each achievement with its progress. The
+// state) with the leaderboard's best score and, on the achievements screen, each achievement
+// with its progress (the leaderboard's screen leaves the list out). The
 // social service opens it for its leaderboard and achievements screens; its close button
 // (SocialViewEvent.BtnClose) and the back key close it, and so does a change of the menu
 // state it was opened over, so it never stays over play. It draws over the panels, and its
@@ -90,7 +91,7 @@ class SocialView final : public engine::Initializable,
     void Close();
     bool IsOpen() const { return open_; }
     Screen Shown() const { return screen_; }
-    // The rows shown now, top to bottom (empty while closed).
+    // The rows shown now, top to bottom (empty while closed and on the leaderboard's screen).
     std::vector<Row> Rows() const;
 
   private:

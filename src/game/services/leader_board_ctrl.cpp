@@ -86,6 +86,7 @@ void LeaderBoardCtrl::ReportAchievements(const std::vector<AchievementData>& ach
                 static_cast<std::int64_t>(total) - PrefsCenter::TotalPointsReported();
             IncrementAchievs(item.Id(),
                              static_cast<int>(std::clamp<std::int64_t>(gained, INT_MIN, INT_MAX)));
+            ReportCounterProgress(item, total);
             PrefsCenter::SetTotalPointsReported(total);
         }
     }
@@ -114,9 +115,30 @@ std::int64_t LeaderBoardCtrl::BestScore(const std::string& leaderboardID) {
     return Service().BestScore(leaderboardID);
 }
 
-// Incremental achievements and count-of-games achievements have no effect.
+// Platform services with incremental achievements would take the steps here; the local
+// service keeps percentages, which ReportCounterProgress gives it.
 void LeaderBoardCtrl::IncrementAchievs(const std::string&, int) {}
-void LeaderBoardCtrl::ReportAchievCountGames(const AchievementData&) {}
+
+void LeaderBoardCtrl::ReportAchievCountGames(const AchievementData& item) {
+    ReportCounterProgress(item, PrefsCenter::GameOversCount());
+}
+
+double LeaderBoardCtrl::CounterProgress(int counter, int value) {
+    if (counter <= 0)
+        return 0.0;
+    if (value <= 0)
+        return 100.0;
+    return std::min(100.0, 100.0 * static_cast<double>(counter) / static_cast<double>(value));
+}
+
+void LeaderBoardCtrl::ReportCounterProgress(const AchievementData& item, int counter) {
+    const double progress = CounterProgress(counter, item.Value());
+    // Nothing counted yet is nothing to tell.
+    if (progress <= 0.0)
+        return;
+    ++ServiceLog::Instance().achievementsReported;
+    Service().ReportProgress(item.Id(), progress, {});
+}
 
 void LeaderBoardCtrl::UnlockAchievAndroid(const std::string& id) {
     ++ServiceLog::Instance().achievementsReported;

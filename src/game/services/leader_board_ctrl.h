@@ -42,7 +42,11 @@ class LeaderBoardCtrl {
     // best score and the achievements). doOpenDirectly is for services with a list of boards.
     static void ShowLeaderboard(const std::string& leaderboardID, bool doOpenDirectly);
     // Applies each achievement's rule in order, then sets "GameOversCountReported" to
-    // "GameOverCountSum".
+    // "GameOverCountSum". A threshold achievement that is reached is reported with progress
+    // 100. A count-of-games achievement is reported with the game overs ("GameOverCountSum")
+    // as a share of its value, and the total-points one with "TotalPoints" so, in percent and
+    // at most 100, each time (the service keeps the highest); one with nothing counted yet is
+    // not reported.
     static void ReportAchievements(const std::vector<AchievementData>& achData);
     // No effect.
     static void ResetAchievements();
@@ -63,8 +67,12 @@ class LeaderBoardCtrl {
     // Back to a fresh process's state: no service made yet, the view callback emptied.
     static void Reset();
 
+    // counter / value in percent, from 0 to 100; a value of 0 or less is reached by any count.
+    static double CounterProgress(int counter, int value);
+
   private:
     static void IncrementAchievs(const std::string& id, int steps);
+    static void ReportCounterProgress(const AchievementData& item, int counter);
     static void UnlockAchievAndroid(const std::string& id);
     static void ReportAchievCountGames(const AchievementData& item);
 };

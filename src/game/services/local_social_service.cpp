@@ -122,7 +122,7 @@ void LocalSocialService::ShowAchievementsUI() {
 }
 
 void LocalSocialService::ShowLeaderboardUI(const std::string&) {
-    // One view shows the best score and the achievements together.
+    // The game's view, with the best score and without the achievements list.
     if (showBoard_)
         showBoard_();
 }

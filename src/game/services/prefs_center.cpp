@@ -1,10 +1,8 @@
 #include "game/services/prefs_center.h"
 
-#include <climits>
-#include <cstdint>
-
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "game/util/saturating.h"
 
 namespace Vantry {
 namespace {
@@ -64,12 +62,7 @@ void PrefsCenter::SetCoinsCount(int value) {
     OnCoinsChanged.invoke(CoinsCount());
 }
 void PrefsCenter::AddCoins(int amount) {
-    std::int64_t sum = static_cast<std::int64_t>(CoinsCount()) + amount;
-    if (sum > INT_MAX)
-        sum = INT_MAX;
-    if (sum < INT_MIN)
-        sum = INT_MIN;
-    SetCoinsCount(static_cast<int>(sum));
+    SetCoinsCount(SaturatingAdd(CoinsCount(), amount));
 }
 
 int PrefsCenter::LvlBestScore() {
@@ -84,6 +77,9 @@ int PrefsCenter::GameOversCount() {
 void PrefsCenter::SetGameOversCount(int value) {
     setInt(kGameOversCount, value);
 }
+void PrefsCenter::AddGameOversCount(int amount) {
+    SetGameOversCount(SaturatingAdd(GameOversCount(), amount));
+}
 int PrefsCenter::GameOversCountReported() {
     return getInt(kGameOversCountReported);
 }
@@ -96,6 +92,9 @@ int PrefsCenter::Sessions() {
 void PrefsCenter::SetSessions(int value) {
     setInt(kSessions, value);
 }
+void PrefsCenter::AddSessions(int amount) {
+    SetSessions(SaturatingAdd(Sessions(), amount));
+}
 int PrefsCenter::GiftCount() {
     return getInt(kGiftCount);
 }
@@ -107,6 +106,9 @@ int PrefsCenter::TotalPoints() {
 }
 void PrefsCenter::SetTotalPoints(int value) {
     setInt(kTotalPoints, value);
+}
+void PrefsCenter::AddTotalPoints(int amount) {
+    SetTotalPoints(SaturatingAdd(TotalPoints(), amount));
 }
 int PrefsCenter::TotalPointsReported() {
     return getInt(kTotalPointsReported);
@@ -175,7 +177,7 @@ void PrefsCenter::SelectTheme(std::string_view themeName) {
 bool PrefsCenter::BuyTheme(std::string_view themeName, int price) {
     // The balance is told once the purchase is kept (or not), never half-way through it.
     const bool kept = WriteTogether([&] {
-        setInt(kCoinsCount, CoinsCount() - price);
+        setInt(kCoinsCount, SaturatingSubtract(CoinsCount(), price));
         SelectTheme(themeName);
     });
     if (store())

@@ -65,14 +65,19 @@ class PrefsCenter {
     static void SetLvlBestScore(int value);
     static int GameOversCount();
     static void SetGameOversCount(int value);
+    // The counters' adds saturate at the int limits (SaturatingAdd): use them rather than
+    // SetX(X() + n), whose sum would overflow first.
+    static void AddGameOversCount(int amount);
     static int GameOversCountReported();
     static void SetGameOversCountReported(int value);
     static int Sessions();
     static void SetSessions(int value);
+    static void AddSessions(int amount);
     static int GiftCount();
     static void SetGiftCount(int value);
     static int TotalPoints();
     static void SetTotalPoints(int value);
+    static void AddTotalPoints(int amount);
     static int TotalPointsReported();
     static void SetTotalPointsReported(int value);
     static int RewVideoCount();
