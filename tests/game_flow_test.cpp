@@ -15,8 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/silent_backend.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/di/container.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
@@ -1327,6 +1329,43 @@ TEST_F(FlowTest, AGameOverIsBookedOnceWhenARestartFollowsInTheSameFrame) {
     GameTestEvent::RestartNewGame.invoke();
     frame();
     EXPECT_EQ(PrefsCenter::GameOversCount(), games);
+}
+
+// The give-up click is heard to its end although the state that plays it stops at once (the
+// shot clock's stop ends its own ticking on the same source).
+TEST_F(FlowTest, TheGiveUpClickPlaysOnAfterTheGameOverScreenOpens) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        MenuStates hud;
+    };
+    const std::vector<Case> cases = {
+        {"shot clock", [] {}, MenuStates::InGameTimer},
+        {"tutorial", [] { MenuTestEvent::Tutorial.invoke(); }, MenuStates::Tutorial},
+    };
+    startPlaying();
+    engine::AudioSource* source = menu().AudioSource();
+    ASSERT_NE(source, nullptr);
+    const std::shared_ptr<engine::AudioClip>& click = menu().Click().Sound();
+    ASSERT_NE(click, nullptr);
+    ASSERT_GT(click->duration(), 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_EQ(menu().State(), c.hud);
+        MenuEvent::BtnClose();
+        ASSERT_EQ(menu().State(), MenuStates::GameOver);
+        EXPECT_TRUE(silent->oneShotPlaying(source->id(), click->name())) << "the click was cut";
+        engine::Time::clock().time += click->duration();
+        EXPECT_FALSE(silent->oneShotPlaying(source->id(), click->name()));
+        restart();
+    }
+    // The clock's own ticking still ends with the state.
+    frames(560);
+    ASSERT_TRUE(source->isPlaying()) << "the ticking started";
+    MenuEvent::BtnClose();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->clip());
 }
 
 int newSpotsHeard = 0;
