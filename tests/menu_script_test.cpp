@@ -356,4 +356,33 @@ TEST_F(MenuScript, AThousandHoleCompletionsInAFrameScoreOneHole) {
     EXPECT_EQ(r["game"]["levelScore"], 2) << r["game"].dump();
 }
 
+// The report names each state of the run, the one-frame WaitingToStart included (after the
+// tap-to-start press, and after a restart in the same frame as the report).
+TEST_F(MenuScript, TheReportNamesEveryGameState) {
+    struct Step {
+        const char* lines;  // the frame's commands before its report
+        int frame;
+        const char* state;
+    };
+    const Step steps[] = {
+        {"", 0, "TapToStart"},
+        {"1 press\n", 2, "WaitingToStart"},
+        {"2 release\n", 3, "Playing"},
+        {"4 relay MenuEvent.BtnClose\n", 4, "GameOver"},
+        {"6 relay MenuEventGameOver.BtnRestart\n", 6, "WaitingToStart"},
+        {"", 7, "Playing"},
+    };
+    std::string script;
+    for (const Step& s : steps)
+        script += std::string(s.lines) + std::to_string(s.frame) + " report " +
+                  path("r" + std::to_string(s.frame) + ".json") + "\n";
+    ASSERT_EQ(run("480x320", script), 0);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.frame);
+        const nlohmann::json r = report("r" + std::to_string(s.frame) + ".json");
+        ASSERT_TRUE(r.is_object());
+        EXPECT_EQ(r["game"]["state"], s.state);
+    }
+}
+
 }  // namespace
