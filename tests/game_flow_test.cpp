@@ -1368,6 +1368,51 @@ TEST_F(FlowTest, TheGiveUpClickPlaysOnAfterTheGameOverScreenOpens) {
     EXPECT_FALSE(source->clip());
 }
 
+// A revive replays the hole without the coins already picked up on it, so watching the video
+// and flying through the same coins never grows the balance; the debug replay puts them back.
+TEST_F(FlowTest, ARevivedHoleKeepsItsPickedCoinsGone) {
+    struct Case {
+        const char* what;
+        std::function<void(FlowAdBridge&)> replay;
+        bool coinBack;
+    };
+    const std::vector<Case> cases = {
+        {"revive video", [](FlowAdBridge& bridge) {
+             MenuTestEvent::RewardedVideo.invoke();
+             MenuEvent::BtnRewVideoOK();
+             bridge.FinishVideo(CallBackStatus::CALL_SUCCESS);
+         }, false},
+        {"debug replay", [](FlowAdBridge&) { GameTestEvent::RestartLevel.invoke(); }, true},
+    };
+    PrefsCenter::SetCoinsCount(5);
+    startPlaying();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame([] { Input::setKey(Key::A, true); });
+        frame([] { Input::setKey(Key::A, false); });
+        ASSERT_NE(dynamic_cast<BallStatePunched*>(get<Ball>()->State().get()), nullptr);
+        frames(3);
+        Level& level = *get<LevelsManager>()->CurrentLevel();
+        ASSERT_FALSE(level.Coins().empty());
+        engine::SceneObject& coin = level.Coins()[0].CoinTrans()->object();
+        ASSERT_TRUE(coin.activeSelf());
+        const int before = PrefsCenter::CoinsCount();
+        BallHooks::TriggerEnter2D.invoke(coin.getComponent<engine::Collider>());
+        const int picked = PrefsCenter::CoinsCount();
+        ASSERT_EQ(picked, before + level.Coins()[0].Value());
+        giveUp();
+        c.replay(*ads);
+        frame();
+        ASSERT_EQ(ctrl().State(), GS::Playing);
+        EXPECT_EQ(get<LevelsManager>()->CurrentLevel().get(), &level) << "the same hole";
+        EXPECT_EQ(coin.activeSelf(), c.coinBack);
+        EXPECT_EQ(PrefsCenter::CoinsCount(), picked) << "a replay pays nothing itself";
+        if (!c.coinBack)
+            GameTestEvent::RestartLevel.invoke();  // the next case picks the coin again
+        frame();
+    }
+}
+
 int newSpotsHeard = 0;
 void HearNewSpot() {
     ++newSpotsHeard;
