@@ -1413,6 +1413,36 @@ TEST_F(FlowTest, ARevivedHoleKeepsItsPickedCoinsGone) {
     }
 }
 
+// The clock's state stopped in the frame its fill emptied (the ball dropped in, or another HUD
+// opened): the time-up still comes one frame later and ends the run.
+TEST_F(FlowTest, TheTimeUpEndsTheRunEvenWhenTheClockStoppedOnItsLastFrame) {
+    struct Case {
+        const char* what;
+        std::function<void()> stopClock;
+    };
+    const std::vector<Case> cases = {
+        {"hole completed", [] { GameTestEvent::LevelComplete.invoke(true); }},
+        {"another HUD", [] { MenuTestEvent::InGameStart.invoke(); }},
+    };
+    startPlaying();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(menu().State(), MenuStates::InGameTimer);
+        for (int i = 0; i < 700 && menu().Indicator()->fillAmount() > 0.0f; ++i)
+            frame();
+        ASSERT_LE(menu().Indicator()->fillAmount(), 0.0f);
+        ASSERT_EQ(ctrl().State(), GS::Playing);
+        c.stopClock();
+        ASSERT_NE(menu().State(), MenuStates::InGameTimer);
+        frame();
+        EXPECT_EQ(ctrl().State(), GS::GameOver);
+        EXPECT_EQ(menu().State(), MenuStates::GameOver);
+        restart();
+        frame();
+    }
+    EXPECT_EQ(clicksOf("game_over"), 2);
+}
+
 int newSpotsHeard = 0;
 void HearNewSpot() {
     ++newSpotsHeard;
