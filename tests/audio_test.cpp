@@ -152,6 +152,47 @@ TEST_F(AudioTest, OneShotDoesNotCountAsTheSourcePlaying) {
     EXPECT_EQ(describeAll(*silent_), (Lines{"OneShot Hit 1.00 @Ball", "Stop  @Ball"}));
 }
 
+// stop() ends everything the source plays; stopClip() only its own clip, so a click started
+// just before plays to its end.
+TEST_F(AudioTest, StopClipEndsOnlyTheOwnClipAndOneShotsPlayToTheirEnd) {
+    struct Case {
+        const char* what;
+        void (AudioSource::*end)();
+        bool clickPlaysOn;
+        const char* lastRecord;
+    };
+    const Case cases[] = {
+        {"stop", &AudioSource::stop, false, "Stop Tick @Menu"},
+        {"stopClip", &AudioSource::stopClip, true, "Stop Tick @Menu"},
+    };
+    double& now = engine::Time::clock().time;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        now = 5.0;
+        auto menu = SceneObject::create("Menu");
+        auto source = sourceOn(menu, makeClip("Tick", 10.0f), 1.0f, true);
+        source->play();
+        source->playOneShot(makeClip("Click", 0.3f));
+        ASSERT_TRUE(silent_->oneShotPlaying(source->id(), "Click"));
+        (source.get()->*c.end)();
+        EXPECT_FALSE(source->isPlaying()) << "the ticking ended";
+        EXPECT_EQ(describe(*silent_->lastEvent()), c.lastRecord);
+        now = 5.29;
+        EXPECT_EQ(silent_->oneShotPlaying(source->id(), "Click"), c.clickPlaysOn);
+        now = 5.31;
+        EXPECT_FALSE(silent_->oneShotPlaying(source->id(), "Click")) << "past its length";
+    }
+    // Switching the source off after stopClip still ends a one-shot that plays.
+    now = 20.0;
+    auto menu = SceneObject::create("Menu");
+    auto source = sourceOn(menu, makeClip("Tick", 10.0f), 1.0f, true);
+    source->playOneShot(makeClip("Click", 0.3f));
+    source->stopClip();
+    EXPECT_TRUE(silent_->oneShotPlaying(source->id(), "Click"));
+    source->setEnabled(false);
+    EXPECT_FALSE(silent_->oneShotPlaying(source->id(), "Click"));
+}
+
 TEST_F(AudioTest, ClipWithoutLoopEndsAfterItsLengthOfGameTimeAndPlayRestartsIt) {
     auto cup = SceneObject::create("Cup");
     auto source = sourceOn(cup, makeClip("Drop", 0.5f), 1.0f, false);
@@ -555,6 +596,27 @@ TEST_F(AudioMixerTest, OwnSoundKeepsOneChannelAndOneShotsLayerOnOthers) {
     EXPECT_EQ(Mix_Playing(-1), 0);
     mixer.reset();
     EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "closing releases the device";
+}
+
+TEST_F(AudioMixerTest, StopClipHaltsTheOwnChannelAndLeavesTheOneShots) {
+    auto mixer = openDummy(8);
+    if (!mixer)
+        GTEST_SKIP() << "no dummy audio device: " << Log::errors().back();
+    auto clip = std::dynamic_pointer_cast<AudioClip>(engine::loadAudioClip(
+        write("Sounds/Long.wav", wavBytes({44100, 2, 16, 44100 * 5})), "Sounds/Long"));
+    ASSERT_NE(clip, nullptr);
+    AudioSourceTag menu{1, "Menu"}, ball{2, "Ball"};
+    mixer->play(menu, *clip, 0.5f, true);
+    mixer->playOneShot(menu, *clip, 0.25f);
+    mixer->play(ball, *clip, 1.0f, true);
+    mixer->stopClip(menu);
+    EXPECT_FALSE(mixer->isPlaying(menu.id));
+    EXPECT_TRUE(mixer->isPlaying(ball.id));
+    EXPECT_EQ(playingVolumes(), (std::multiset<int>{32, 128})) << "the one-shot plays on";
+    mixer->stopClip(menu);  // nothing of its own left: the one-shot still plays
+    EXPECT_EQ(playingVolumes(), (std::multiset<int>{32, 128}));
+    mixer->stop(menu);
+    EXPECT_EQ(playingVolumes(), (std::multiset<int>{128}));
 }
 
 TEST_F(AudioMixerTest, BusyChannelsDropNewSoundsInsteadOfCuttingOthers) {

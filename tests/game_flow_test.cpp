@@ -16,8 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/silent_backend.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/di/container.h"
 #include "engine/input/input.h"
 #include "engine/physics/box_collider.h"
@@ -521,7 +523,7 @@ TEST_F(FlowTest, TheBestScoreIsWrittenOnlyWhenStrictlyBeaten) {
     startPlaying();
     const std::vector<std::pair<int, int>> scoreThenBest = {{2, 3}, {3, 3}, {4, 4}, {5, 5}};
     for (const auto& [score, best] : scoreThenBest) {
-        GameTestEvent::LevelComplete.invoke(false);
+        completeHole();
         EXPECT_EQ(ctrl().LevelScore(), score);
         EXPECT_EQ(PrefsCenter::LvlBestScore(), best);
     }
@@ -1257,6 +1259,289 @@ TEST_F(FlowTest, TheInGameCoinsKeepClearOfTheRestOfTheHudAtEverySize) {
         const bool apart = pill.xMax() <= button.x || button.xMax() <= pill.x;
         EXPECT_TRUE(apart) << "the button beside the counter";
     }
+}
+
+// --- How a run ends and restarts ---
+
+// How a run can end on the hole it is on.
+struct RunEnding {
+    const char* what;
+    std::function<void()> end;
+};
+std::vector<RunEnding> runEndings() {
+    return {
+        {"give up", [] { MenuEvent::BtnClose(); }},
+        {"out of bounds", [] { GameEvent::OnOutOfBounds.invoke(); }},
+        {"time up", [] { GameEvent::OnTimeUp.invoke(); }},
+        {"debug game over", [] { GameTestEvent::GameOver.invoke(); }},
+        {"debug game over with gift", [] { GameTestEvent::GameOverWithGift.invoke(); }},
+    };
+}
+
+// The best level shown and stored is never below the level of the run just played, whatever
+// ended it; a higher stored best stays.
+TEST_F(FlowTest, TheGameOverScreenNeverShowsABestBelowTheRun) {
+    struct Case {
+        int storedBest;
+        int holesCompleted;
+        const char* shownBest;
+    };
+    const Case cases[] = {{0, 0, "1"}, {0, 2, "3"}, {5, 2, "5"}, {3, 2, "3"}};
+    startPlaying();
+    for (const RunEnding& ending : runEndings()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(ending.what) + ", best " + std::to_string(c.storedBest) +
+                         ", holes " + std::to_string(c.holesCompleted));
+            PrefsCenter::SetLvlBestScore(c.storedBest);
+            GameTestEvent::RestartNewGame.invoke();
+            frame();
+            for (int i = 0; i < c.holesCompleted; ++i)
+                completeHole();
+            ending.end();
+            ASSERT_EQ(menu().State(), MenuStates::GameOver);
+            auto record = get<MenuStateGameOver::SceneObjSettings>();
+            EXPECT_EQ(record->TxtBestLvlNumb()->text(), c.shownBest);
+            EXPECT_EQ(std::to_string(PrefsCenter::LvlBestScore()), c.shownBest);
+        }
+    }
+}
+
+// A game over is booked once (the count, the total) even when a restart comes in the same
+// frame, before the tick that books it; the screen and the interstitial rule still read the
+// count from before it.
+TEST_F(FlowTest, AGameOverIsBookedOnceWhenARestartFollowsInTheSameFrame) {
+    struct Restart {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Restart> restarts = {
+        {"restart button", [] { MenuEventGameOver::BtnRestart(); }},
+        {"revive", [] { GameEvent::OnRestartLevel.invoke(false); }},
+        {"debug restart", [] { GameTestEvent::RestartNewGame.invoke(); }},
+        {"debug replay", [] { GameTestEvent::RestartLevel.invoke(); }},
+    };
+    PrefsCenter::SetGameOversCount(20);
+    PrefsCenter::SetTotalPoints(100);
+    startPlaying();
+    completeHole();  // the runs below end on hole 2
+    int games = 20;
+    int points = 100;
+    for (const RunEnding& ending : runEndings()) {
+        for (const Restart& r : restarts) {
+            SCOPED_TRACE(std::string(ending.what) + " then " + r.what);
+            const int score = ctrl().LevelScore();
+            ending.end();
+            EXPECT_EQ(PrefsCenter::GameOversCount(), games) << "booked before its tick";
+            r.act();
+            ++games;
+            points += score;
+            EXPECT_EQ(PrefsCenter::GameOversCount(), games);
+            EXPECT_EQ(PrefsCenter::TotalPoints(), points);
+            r.act();  // a second restart in the frame books nothing more
+            frame();
+            frame();
+            EXPECT_EQ(ctrl().State(), GS::Playing);
+            EXPECT_EQ(PrefsCenter::GameOversCount(), games);
+            EXPECT_EQ(PrefsCenter::TotalPoints(), points);
+            EXPECT_NE(dynamic_cast<BallStateStart*>(get<Ball>()->State().get()), nullptr);
+        }
+    }
+    // A restart while playing books nothing.
+    GameTestEvent::RestartNewGame.invoke();
+    frame();
+    EXPECT_EQ(PrefsCenter::GameOversCount(), games);
+}
+
+// The give-up click is heard to its end although the state that plays it stops at once (the
+// shot clock's stop ends its own ticking on the same source).
+TEST_F(FlowTest, TheGiveUpClickPlaysOnAfterTheGameOverScreenOpens) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        MenuStates hud;
+    };
+    const std::vector<Case> cases = {
+        {"shot clock", [] {}, MenuStates::InGameTimer},
+        {"tutorial", [] { MenuTestEvent::Tutorial.invoke(); }, MenuStates::Tutorial},
+    };
+    startPlaying();
+    engine::AudioSource* source = menu().AudioSource();
+    ASSERT_NE(source, nullptr);
+    const std::shared_ptr<engine::AudioClip>& click = menu().Click().Sound();
+    ASSERT_NE(click, nullptr);
+    ASSERT_GT(click->duration(), 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_EQ(menu().State(), c.hud);
+        MenuEvent::BtnClose();
+        ASSERT_EQ(menu().State(), MenuStates::GameOver);
+        EXPECT_TRUE(silent->oneShotPlaying(source->id(), click->name())) << "the click was cut";
+        engine::Time::clock().time += click->duration();
+        EXPECT_FALSE(silent->oneShotPlaying(source->id(), click->name()));
+        restart();
+    }
+    // The clock's own ticking still ends with the state.
+    frames(560);
+    ASSERT_TRUE(source->isPlaying()) << "the ticking started";
+    MenuEvent::BtnClose();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->clip());
+}
+
+// A revive replays the hole without the coins already picked up on it, so watching the video
+// and flying through the same coins never grows the balance; the debug replay puts them back.
+TEST_F(FlowTest, ARevivedHoleKeepsItsPickedCoinsGone) {
+    struct Case {
+        const char* what;
+        std::function<void(FlowAdBridge&)> replay;
+        bool coinBack;
+    };
+    const std::vector<Case> cases = {
+        {"revive video", [](FlowAdBridge& bridge) {
+             MenuTestEvent::RewardedVideo.invoke();
+             MenuEvent::BtnRewVideoOK();
+             bridge.FinishVideo(CallBackStatus::CALL_SUCCESS);
+         }, false},
+        {"debug replay", [](FlowAdBridge&) { GameTestEvent::RestartLevel.invoke(); }, true},
+    };
+    PrefsCenter::SetCoinsCount(5);
+    startPlaying();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame([] { Input::setKey(Key::A, true); });
+        frame([] { Input::setKey(Key::A, false); });
+        ASSERT_NE(dynamic_cast<BallStatePunched*>(get<Ball>()->State().get()), nullptr);
+        frames(3);
+        Level& level = *get<LevelsManager>()->CurrentLevel();
+        ASSERT_FALSE(level.Coins().empty());
+        engine::SceneObject& coin = level.Coins()[0].CoinTrans()->object();
+        ASSERT_TRUE(coin.activeSelf());
+        const int before = PrefsCenter::CoinsCount();
+        BallHooks::TriggerEnter2D.invoke(coin.getComponent<engine::Collider>());
+        const int picked = PrefsCenter::CoinsCount();
+        ASSERT_EQ(picked, before + level.Coins()[0].Value());
+        giveUp();
+        c.replay(*ads);
+        frame();
+        ASSERT_EQ(ctrl().State(), GS::Playing);
+        EXPECT_EQ(get<LevelsManager>()->CurrentLevel().get(), &level) << "the same hole";
+        EXPECT_EQ(coin.activeSelf(), c.coinBack);
+        EXPECT_EQ(PrefsCenter::CoinsCount(), picked) << "a replay pays nothing itself";
+        if (!c.coinBack)
+            GameTestEvent::RestartLevel.invoke();  // the next case picks the coin again
+        frame();
+    }
+}
+
+// The clock's state stopped in the frame its fill emptied (the ball dropped in, or another HUD
+// opened): the time-up still comes one frame later and ends the run.
+TEST_F(FlowTest, TheTimeUpEndsTheRunEvenWhenTheClockStoppedOnItsLastFrame) {
+    struct Case {
+        const char* what;
+        std::function<void()> stopClock;
+    };
+    const std::vector<Case> cases = {
+        {"hole completed", [] { GameTestEvent::LevelComplete.invoke(true); }},
+        {"another HUD", [] { MenuTestEvent::InGameStart.invoke(); }},
+    };
+    startPlaying();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(menu().State(), MenuStates::InGameTimer);
+        for (int i = 0; i < 700 && menu().Indicator()->fillAmount() > 0.0f; ++i)
+            frame();
+        ASSERT_LE(menu().Indicator()->fillAmount(), 0.0f);
+        ASSERT_EQ(ctrl().State(), GS::Playing);
+        c.stopClock();
+        ASSERT_NE(menu().State(), MenuStates::InGameTimer);
+        frame();
+        EXPECT_EQ(ctrl().State(), GS::GameOver);
+        EXPECT_EQ(menu().State(), MenuStates::GameOver);
+        restart();
+        frame();
+    }
+    EXPECT_EQ(clicksOf("game_over"), 2);
+}
+
+int newSpotsHeard = 0;
+void HearNewSpot() {
+    ++newSpotsHeard;
+}
+
+// A restart during the camera's glide to the next hole ends the glide: the camera frames the
+// new run's first tee and the old glide's arrival never comes.
+TEST_F(FlowTest, ARestartDuringTheGlideFramesTheNewTeeAndNoStaleArrivalFires) {
+    struct Restart {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Restart> restarts = {
+        {"new run", [] { GameTestEvent::RestartNewGame.invoke(); }},
+        {"game over, then restart", [] {
+             GameTestEvent::GameOver.invoke();
+             MenuEventGameOver::BtnRestart();
+         }},
+        {"game over, then revive", [] {
+             GameTestEvent::GameOver.invoke();
+             GameEvent::OnRestartLevel.invoke(false);
+         }},
+    };
+    startPlaying();
+    auto camera = get<CameraCtrl>();
+    auto levels = get<LevelsManager>();
+    const float offset = get<CameraCtrl::Settings>()->OffSetX();
+    GameEvent::OnNewSpot.add(&HearNewSpot);
+    for (const Restart& r : restarts) {
+        SCOPED_TRACE(r.what);
+        GameTestEvent::LevelComplete.invoke(true);
+        for (int i = 0; i < 300 && !camera->IsGliding(); ++i)
+            frame();
+        frames(20);  // well into the glide
+        ASSERT_TRUE(camera->IsGliding());
+        newSpotsHeard = 0;
+        r.act();
+        EXPECT_FALSE(camera->IsGliding());
+        frames(200);  // longer than the glide
+        EXPECT_EQ(newSpotsHeard, 0);
+        EXPECT_EQ(ctrl().State(), GS::Playing);
+        EXPECT_EQ(menu().State(), MenuStates::InGameTimer);
+        const float cameraX = engine::Camera::main()->object()->transform().position().x;
+        EXPECT_NEAR(cameraX, levels->CurrentCheckPoint().x + offset, 1e-4f);
+        EXPECT_NEAR(get<Ball>()->Position().x, levels->CurrentCheckPoint().x, 1e-3f);
+    }
+    GameEvent::OnNewSpot.remove(&HearNewSpot);
+}
+
+// The debug trigger completes a hole once, however often it fires before the next tee, and
+// the ball cannot be struck during the message.
+TEST_F(FlowTest, AHoleIsCompletedOnceAndTheBallRestsDuringTheMessage) {
+    startPlaying();
+    auto cursor = get<PunchCursor>();
+    frame([] { Input::pressPointer(); });  // the gauge is running when the hole completes
+    ASSERT_EQ(cursor->CurrentState(), PunchStates::Power);
+    frame([] {
+        for (int i = 0; i < 1000; ++i)
+            GameTestEvent::LevelComplete.invoke(i % 2 == 0);
+    });
+    EXPECT_EQ(ctrl().LevelScore(), 2);
+    EXPECT_EQ(PrefsCenter::LvlBestScore(), 2);
+    frame([] { Input::releasePointer(); });
+    tap();
+    EXPECT_EQ(dynamic_cast<BallStatePunched*>(get<Ball>()->State().get()), nullptr)
+        << "struck during the message";
+    EXPECT_EQ(cursor->CurrentState(), PunchStates::NotShown);
+    // The next hole completes again, once.
+    for (int i = 0; i < 300 && menu().State() != MenuStates::InGameTimer; ++i)
+        frame();
+    GameTestEvent::LevelComplete.invoke(true);
+    GameEvent::OnLevelComplete.invoke(true);
+    EXPECT_EQ(ctrl().LevelScore(), 3);
+    // After a restart the first hole can be completed again.
+    GameTestEvent::RestartNewGame.invoke();
+    frame();
+    GameTestEvent::LevelComplete.invoke(true);
+    EXPECT_EQ(ctrl().LevelScore(), 2);
 }
 
 // --- The shipped settings and the configuration ---

@@ -299,17 +299,90 @@ TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {
         "26 trigger MenuTestEvent.ShowText 你好\n27 trigger MenuTestEvent.GameOver\n"
         "28 trigger MenuTestEvent.RateUs\n29 trigger MenuTestEvent.RewardedVideo\n"
         "30 trigger MenuTestEvent.EarnCoins 25\n31 trigger MenuTestEvent.Gift\n"
-        "32 trigger MenuTestEvent.ThemeShow\n33 trigger MenuTestEvent.Tutorial\n"
-        "34 trigger MenuTestEvent.EarnCoins lots\n40 report " +
+        "32 trigger MenuTestEvent.ThemeShow\n33 trigger MenuTestEvent.Tutorial\n40 report " +
         path("r.json") + "\n";
     ASSERT_EQ(run("960x640", script), 0);
     const nlohmann::json r = report("r.json");
-    // The bad coin count is one error line.
     const std::vector<std::string> errors = r["log"]["errors"];
-    EXPECT_EQ(errors.size(), 1u) << r["log"].dump();
+    EXPECT_TRUE(errors.empty()) << r["log"].dump();
     EXPECT_EQ(r["menu"]["state"], "Tutorial");
     // An unknown relay stops the script before the first frame.
     EXPECT_EQ(run("960x640", "5 relay MenuEvent.BtnNowhere\n"), 2);
+}
+
+// A trigger's argument is checked when the script is read, like its name: a bad one stops the
+// run before the first frame with the line named.
+TEST_F(MenuScript, ATriggerArgumentThatDoesNotParseRefusesTheScript) {
+    struct Case {
+        const char* line;
+        int status;
+    };
+    const Case cases[] = {
+        {"trigger GameTestEvent.LevelComplete maybe", 2},
+        {"trigger GameTestEvent.LevelComplete truee", 2},
+        {"trigger MenuTestEvent.EarnCoins 99999999999", 2},
+        {"trigger MenuTestEvent.EarnCoins lots", 2},
+        {"trigger MenuTestEvent.EarnCoins 12x", 2},
+        {"trigger GameTestEvent.LevelComplete", 0},
+        {"trigger GameTestEvent.LevelComplete False", 0},
+        {"trigger MenuTestEvent.EarnCoins 2147483647", 0},
+        {"trigger MenuTestEvent.EarnCoins", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(run("480x320", std::string("2 relay MenuEvent.BtnClose\n5 ") + c.line + "\n"),
+                  c.status);
+        std::ifstream in(dir_ / "out.txt");
+        std::stringstream out;
+        out << in.rdbuf();
+        const std::string named = path("s.txt") + ":2: trigger '";
+        if (c.status == 2)
+            EXPECT_NE(out.str().find(named), std::string::npos) << out.str();
+        else
+            EXPECT_EQ(out.str().find(named), std::string::npos) << out.str();
+    }
+}
+
+// However often the cup is reported in one frame, the hole counts once.
+TEST_F(MenuScript, AThousandHoleCompletionsInAFrameScoreOneHole) {
+    std::string script = "1 pointer 240 200\n1 press\n2 release\n";  // past tap to start
+    for (int i = 0; i < 1000; ++i)
+        script += "5 trigger GameTestEvent.LevelComplete true\n";
+    script += "6 report " + path("r.json") + "\n";
+    ASSERT_EQ(run("480x320", script), 0);
+    const nlohmann::json r = report("r.json");
+    ASSERT_TRUE(r["prefs"].contains("BestLevelScore")) << r["prefs"].dump();
+    EXPECT_EQ(r["prefs"]["BestLevelScore"], 2);
+    EXPECT_EQ(r["game"]["levelScore"], 2) << r["game"].dump();
+}
+
+// The report names each state of the run, the one-frame WaitingToStart included (after the
+// tap-to-start press, and after a restart in the same frame as the report).
+TEST_F(MenuScript, TheReportNamesEveryGameState) {
+    struct Step {
+        const char* lines;  // the frame's commands before its report
+        int frame;
+        const char* state;
+    };
+    const Step steps[] = {
+        {"", 0, "TapToStart"},
+        {"1 press\n", 2, "WaitingToStart"},
+        {"2 release\n", 3, "Playing"},
+        {"4 relay MenuEvent.BtnClose\n", 4, "GameOver"},
+        {"6 relay MenuEventGameOver.BtnRestart\n", 6, "WaitingToStart"},
+        {"", 7, "Playing"},
+    };
+    std::string script;
+    for (const Step& s : steps)
+        script += std::string(s.lines) + std::to_string(s.frame) + " report " +
+                  path("r" + std::to_string(s.frame) + ".json") + "\n";
+    ASSERT_EQ(run("480x320", script), 0);
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.frame);
+        const nlohmann::json r = report("r" + std::to_string(s.frame) + ".json");
+        ASSERT_TRUE(r.is_object());
+        EXPECT_EQ(r["game"]["state"], s.state);
+    }
 }
 
 }  // namespace

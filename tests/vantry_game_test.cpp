@@ -240,6 +240,29 @@ TEST_F(VantryGameTest, TheCameraReportsEachGlideOnceAndNeverAJump) {
     EXPECT_EQ(events_.spots, 2);
 }
 
+// A stopped glide leaves the camera where it was and never reports its arrival; the next
+// glide reports its own.
+TEST_F(VantryGameTest, AStoppedGlideMovesNoFurtherAndReportsNothing) {
+    auto levels = get<LevelsManager>();
+    auto camera = get<CameraCtrl>();
+    GameEvent::OnNewSpot.add(&events_, &Counter::Spot);
+    levels->LevelNext();
+    camera->MoveToCurrentLevel();
+    runFrames(20);
+    ASSERT_TRUE(camera->IsGliding());
+    camera->StopGlide();
+    const float stoppedAt = cameraTransform().position().x;
+    EXPECT_FALSE(camera->IsGliding());
+    runFrames(120);
+    EXPECT_EQ(events_.spots, 0);
+    EXPECT_FLOAT_EQ(cameraTransform().position().x, stoppedAt);
+    camera->StopGlide();  // idle: nothing to stop
+    camera->MoveToCurrentLevel();
+    runFrames(120);
+    EXPECT_EQ(events_.spots, 1);
+    EXPECT_NEAR(cameraTransform().position().x, levels->CurrentCheckPoint().x + 6.0f, 1e-3f);
+}
+
 TEST_F(VantryGameTest, TheRightBoundStartsOneUnitPastTheViewsRightEdge) {
     engine::SceneObject* right = engine().scene().findActive("BoundRight");
     ASSERT_NE(right, nullptr);

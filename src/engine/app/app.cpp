@@ -109,7 +109,8 @@ bool writeScreenshot(const Display& display, const std::string& path) {
     return true;
 }
 
-// Checks that every relay and trigger a script names exists, before the first frame.
+// Checks that every relay and trigger a script names exists, and that each trigger takes its
+// argument, before the first frame.
 bool checkScriptHooks(const std::vector<ScriptCommand>& commands, const CommandHooks& hooks,
                       const std::string& file) {
     for (const ScriptCommand& c : commands) {
@@ -122,6 +123,14 @@ bool checkScriptHooks(const std::vector<ScriptCommand>& commands, const CommandH
             std::fprintf(stderr, "%s:%d: unknown %s '%s'\n", file.c_str(), c.line,
                          c.kind == ScriptCommand::Kind::Relay ? "relay" : "trigger",
                          c.name.c_str());
+            return false;
+        }
+        if (c.kind != ScriptCommand::Kind::Trigger)
+            continue;
+        const std::string problem = hooks.checkTriggerArg(c.name, c.arg, c.hasArg);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "%s:%d: trigger '%s' %s\n", file.c_str(), c.line, c.name.c_str(),
+                         problem.c_str());
             return false;
         }
     }

@@ -56,6 +56,10 @@ void Audio::stop(const AudioSourceTag& source) {
     backend().stop(source);
 }
 
+void Audio::stopClip(const AudioSourceTag& source) {
+    backend().stopClip(source);
+}
+
 bool Audio::isPlaying(AudioSourceId source) {
     return backend().isPlaying(source);
 }

@@ -25,6 +25,7 @@ class Audio {
     static void play(const AudioSourceTag& source, const AudioClip& clip, float volume, bool loop);
     static void playOneShot(const AudioSourceTag& source, const AudioClip& clip, float volume);
     static void stop(const AudioSourceTag& source);
+    static void stopClip(const AudioSourceTag& source);
     static bool isPlaying(AudioSourceId source);
     static void setSourceVolume(AudioSourceId source, float volume);
 

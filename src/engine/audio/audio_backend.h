@@ -30,6 +30,8 @@ class AudioBackend {
     virtual void playOneShot(const AudioSourceTag& source, const AudioClip& clip, float volume) = 0;
     // Ends the source's own sound and its one-shots.
     virtual void stop(const AudioSourceTag& source) = 0;
+    // Ends the source's own sound only; its one-shots play to their end.
+    virtual void stopClip(const AudioSourceTag& source) = 0;
     // Whether the source's own sound is still playing (one-shots do not count).
     virtual bool isPlaying(AudioSourceId source) const = 0;
     // Changes the volume of the source's own sound while it plays.

@@ -106,6 +106,12 @@ void AudioSource::stop() {
     Audio::stop(tag());
 }
 
+void AudioSource::stopClip() {
+    // Stays sounding: switching off still has to end the one-shots.
+    if (sounding_)
+        Audio::stopClip(tag());
+}
+
 bool AudioSource::isPlaying() const {
     return sounding_ && Audio::isPlaying(id_);
 }

@@ -46,6 +46,8 @@ class AudioSource final : public ComponentOf<AudioSource> {
     void play();
     // Ends the clip and the one-shots.
     void stop();
+    // Ends the source's own clip; one-shots already started (a click) play to their end.
+    void stopClip();
     // Whether the source's own clip is playing.
     bool isPlaying() const;
     // Plays `clip` once over whatever plays, at volume × volumeScale (clamped to 0..1).

@@ -111,6 +111,14 @@ void MixerBackend::stop(const AudioSourceTag& source) {
     }
 }
 
+void MixerBackend::stopClip(const AudioSourceTag& source) {
+    const int channel = ownChannel(source.id);
+    if (channel < 0)
+        return;
+    Mix_HaltChannel(channel);
+    channels_[static_cast<std::size_t>(channel)] = {};
+}
+
 bool MixerBackend::isPlaying(AudioSourceId source) const {
     return ownChannel(source) >= 0;
 }

@@ -53,9 +53,37 @@ void SilentBackend::play(const AudioSourceTag& source, const AudioClip& clip, fl
 
 void SilentBackend::playOneShot(const AudioSourceTag& source, const AudioClip& clip, float volume) {
     record(AudioEvent::OneShot, clip.name(), volume, false, source.objectName);
+    // An ended layer's slot (and its string's storage) is reused, so the list grows only to
+    // the most sounds that overlap.
+    const double now = Time::now();
+    auto ended = std::find_if(layers_.begin(), layers_.end(),
+                              [now](const Layer& l) { return l.source == 0 || now >= l.endTime; });
+    Layer& layer = ended != layers_.end() ? *ended : layers_.emplace_back();
+    layer.source = source.id;
+    layer.clip.assign(clip.name());
+    layer.endTime = now + clip.duration();
+}
+
+bool SilentBackend::oneShotPlaying(AudioSourceId source, std::string_view clip) const {
+    const double now = Time::now();
+    return std::any_of(layers_.begin(), layers_.end(), [&](const Layer& l) {
+        return l.source == source && l.clip == clip && now < l.endTime;
+    });
+}
+
+void SilentBackend::stopClip(const AudioSourceTag& source) {
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [&](const Voice& v) { return v.source == source.id; });
+    if (it == voices_.end())
+        return;
+    recordStop(*it);
+    voices_.erase(it);
 }
 
 void SilentBackend::stop(const AudioSourceTag& source) {
+    for (Layer& layer : layers_)
+        if (layer.source == source.id)
+            layer.source = 0;
     auto it = std::find_if(voices_.begin(), voices_.end(),
                            [&](const Voice& v) { return v.source == source.id; });
     if (it == voices_.end()) {
@@ -80,6 +108,8 @@ void SilentBackend::stopAll() {
         if (voice.loop || Time::now() < voice.endTime)
             recordStop(voice);
     voices_.clear();
+    for (Layer& layer : layers_)
+        layer.source = 0;
 }
 
 std::vector<AudioEvent> SilentBackend::events() const {

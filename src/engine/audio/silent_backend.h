@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -30,9 +31,14 @@ class SilentBackend final : public AudioBackend {
               bool loop) override;
     void playOneShot(const AudioSourceTag& source, const AudioClip& clip, float volume) override;
     void stop(const AudioSourceTag& source) override;
+    void stopClip(const AudioSourceTag& source) override;
     bool isPlaying(AudioSourceId source) const override;
     void setSourceVolume(AudioSourceId source, float volume) override;
     void stopAll() override;
+
+    // Whether a one-shot of that clip started on the source is still sounding: neither its
+    // clip's length of game time has passed nor has the source been stopped.
+    bool oneShotPlaying(AudioSourceId source, std::string_view clip) const;
 
     // The kept records, oldest first.
     std::vector<AudioEvent> events() const;
@@ -52,6 +58,12 @@ class SilentBackend final : public AudioBackend {
         double endTime = 0.0;
         bool loop = false;
     };
+    // A one-shot, from its start until its length has passed or its source is stopped.
+    struct Layer {
+        AudioSourceId source = 0;
+        std::string clip;
+        double endTime = 0.0;
+    };
     void record(AudioEvent::Kind kind, std::string_view clip, float volume, bool loop,
                 std::string_view objectName);
     void recordStop(const Voice& voice);
@@ -63,6 +75,7 @@ class SilentBackend final : public AudioBackend {
     std::size_t oldest_ = 0;
     std::size_t dropped_ = 0;
     std::vector<Voice> voices_;
+    std::vector<Layer> layers_;
 };
 
 }  // namespace engine

@@ -59,6 +59,11 @@ void CameraCtrl::SetToCurrentLevel() {
     levels->CoverViewLeft();
 }
 
+void CameraCtrl::StopGlide() {
+    glide.kill();
+    canCheck = false;
+}
+
 void CameraCtrl::MoveToCurrentLevel() {
     engine::SceneObject* c = cam.get();
     float x = 0.0f;
@@ -72,7 +77,7 @@ void CameraCtrl::MoveToCurrentLevel() {
     goal.x = x;
     desirePos = goal;
     if (tweens)
-        tweens->moveTo(*c, goal, kGlideSeconds);
+        glide = tweens->moveTo(*c, goal, kGlideSeconds);
     canCheck = true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/math/vec3.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
+#include "engine/tween/tween_handle.h"
 
 namespace engine {
 class TweenRunner;
@@ -68,8 +69,11 @@ class CameraCtrl final : public engine::Initializable, public engine::Tickable {
     // Glides to the current hole's tee (plus the offset) and fires OnNewSpot on arrival.
     void MoveToCurrentLevel();
     // Jumps to the current hole's tee at once and has the course laid to the view's left edge;
-    // fires nothing.
+    // fires nothing. A glide under way goes on and still reports its arrival.
     void SetToCurrentLevel();
+    // Ends a glide under way where it is: the camera moves no further and no arrival is
+    // reported. For a restart, whose tee is not the glide's goal.
+    void StopGlide();
 
     bool IsGliding() const { return canCheck; }
     engine::Vec3 DesirePos() const { return desirePos; }
@@ -86,6 +90,7 @@ class CameraCtrl final : public engine::Initializable, public engine::Tickable {
     engine::Ref<engine::SceneObject> cam;
     engine::Vec3 desirePos{};
     bool canCheck = false;
+    engine::TweenHandle glide;
 };
 
 }  // namespace Vantry

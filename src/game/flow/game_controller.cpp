@@ -258,9 +258,15 @@ void GameController::OnThrowBall(engine::Vec2 velocity) {
 
 void GameController::LevelComplete(bool isGroundTouch) {
     // Only a hole being played can be completed (a debug trigger may fire at any time).
-    if (state != GameStates::Playing)
+    // A hole is completed once, however often the cup reports it before the next tee.
+    if (state != GameStates::Playing || holeCompleted)
         return;
+    holeCompleted = true;
     ball->ChangeState(BallStates::None);
+    // A debug trigger completes a hole the ball is still on the tee of: the cursor must not
+    // strike during the message.
+    if (BallCtrlType() == BallCtrlTypes::RotateAndPower)
+        punchCursor->ChangeState(PunchStates::NotShown);
     menuHandler->ChangeState(
         MenuStates::ShowText,
         engine::ExtraArgs(isGroundTouch ? settings->TextHoleInOne() : settings->TextChipIn()));
@@ -271,6 +277,10 @@ void GameController::LevelComplete(bool isGroundTouch) {
         asyncProcessor->Run(weak_from_this(),
                             WaitAndLevelComplete(settings->DurTxtState(), runCount));
     }
+    KeepBestLevel();
+}
+
+void GameController::KeepBestLevel() {
     if (PrefsCenter::LvlBestScore() < levelScore)
         PrefsCenter::SetLvlBestScore(levelScore);
 }
@@ -286,6 +296,7 @@ engine::Routine GameController::WaitAndLevelComplete(float waitTime, int run) {
 }
 
 void GameController::NewSpot() {
+    holeCompleted = false;
     ball->ChangeState(BallStates::Start);
     PutPullStartAtBall();
     windGener->GenerateWindSpeed();
@@ -295,8 +306,11 @@ void GameController::NewSpot() {
 }
 
 void GameController::SetGameOver() {
-    if (state != GameStates::GameOver)
+    if (state != GameStates::GameOver) {
         ++runCount;
+        // The hole the run ended on was reached: the game-over screen shows a best no lower.
+        KeepBestLevel();
+    }
     state = GameStates::GameOver;
 }
 
@@ -340,7 +354,7 @@ void GameController::InterstitialAdShow() {
 }
 
 void GameController::UpdateGameOver() {
-    if (state == stateCheck)
+    if (state != GameStates::GameOver || state == stateCheck)
         return;
     PrefsCenter::AddGameOversCount(1);
     PrefsCenter::AddTotalPoints(levelScore);
@@ -353,6 +367,7 @@ void GameController::UpdateGameOver() {
 
 void GameController::RestartState() {
     ++runCount;
+    holeCompleted = false;
     state = GameStates::WaitingToStart;
     ball->ChangeState(BallStates::Start);
     menuHandler->ChangeState(MenuStates::InGameStart);
@@ -361,15 +376,25 @@ void GameController::RestartState() {
 }
 
 void GameController::RestartGame() {
+    // A game over not yet booked (a restart in its own frame) is booked with its run's score.
+    UpdateGameOver();
     levelScore = 1;
     levelManager->RestartNewGame();
     RestartState();
+    // The glide to the old run's next hole is over: the new run starts where the camera jumps.
+    cameraCtrl->StopGlide();
     cameraCtrl->SetToCurrentLevel();
 }
 
 void GameController::RestartLevel(bool isReActiveCoin) {
+    UpdateGameOver();
     levelManager->RestartLevel(levelManager->CurrentLevel(), isReActiveCoin);
     RestartState();
+    // Replayed during a glide (debug triggers can): frame the hole and report no arrival.
+    if (cameraCtrl->IsGliding()) {
+        cameraCtrl->StopGlide();
+        cameraCtrl->SetToCurrentLevel();
+    }
 }
 
 void GameController::TestRestartLevel() {
@@ -377,20 +402,20 @@ void GameController::TestRestartLevel() {
 }
 
 void GameController::TestGameOver() {
-    menuHandler->ChangeState(MenuStates::GameOver);
     SetGameOver();
+    menuHandler->ChangeState(MenuStates::GameOver);
 }
 
 void GameController::GameOverWithGift() {
     PrefsCenter::SetGiftCount(SaturatingSubtract(PrefsCenter::GameOversCount(), 100));
-    menuHandler->ChangeState(MenuStates::GameOver, engine::ExtraArgs(true));
     SetGameOver();
+    menuHandler->ChangeState(MenuStates::GameOver, engine::ExtraArgs(true));
 }
 
 void GameController::GameOverWithVideo() {
     PrefsCenter::SetRewVideoCount(SaturatingSubtract(PrefsCenter::GameOversCount(), 100));
-    menuHandler->ChangeState(MenuStates::GameOver, engine::ExtraArgs(true));
     SetGameOver();
+    menuHandler->ChangeState(MenuStates::GameOver, engine::ExtraArgs(true));
 }
 
 }  // namespace Vantry

@@ -175,6 +175,8 @@ class GameController final : public engine::Initializable,
     void EndRun(const std::string& message);
     // Enters GameOver; a routine of the run that ended no longer acts.
     void SetGameOver();
+    // The stored best level is raised to the level score when below it.
+    void KeepBestLevel();
     void Subscribe(bool on);
     void PutPullStartAtBall();
 
@@ -197,6 +199,9 @@ class GameController final : public engine::Initializable,
     int interAdCount = 0;
     // Counts runs: a timed routine of a run acts only while that run is still played.
     int runCount = 0;
+    // The hole being played has been completed; cleared when the next tee (or a restart) is
+    // reached.
+    bool holeCompleted = false;
     bool subscribed = false;
 };
 

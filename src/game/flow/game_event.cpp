@@ -48,6 +48,14 @@ bool parseFlag(std::string_view text, bool& out) {
     return false;
 }
 
+// LevelComplete's flag: absent reads as false.
+std::string levelCompleteArgProblem(std::string_view arg, bool hasArg) {
+    bool flag = false;
+    if (!hasArg || parseFlag(arg, flag))
+        return {};
+    return "takes true or false, not \"" + std::string(arg) + "\"";
+}
+
 }  // namespace
 
 void RegisterGameTestEvents(engine::CommandHooks& hooks) {
@@ -58,15 +66,20 @@ void RegisterGameTestEvents(engine::CommandHooks& hooks) {
     addPlain(hooks, "GameOverWithVideo", GameTestEvent::GameOverWithVideo);
     addPlain(hooks, "OutOfBounds", GameTestEvent::OutOfBounds);
     addPlain(hooks, "OnTimeUp", GameTestEvent::OnTimeUp);
-    hooks.addTrigger("GameTestEvent.LevelComplete", [](std::string_view arg, bool hasArg) {
-        bool isGroundTouch = false;
-        if (hasArg && !parseFlag(arg, isGroundTouch)) {
-            engine::Log::error("GameTestEvent.LevelComplete takes true or false, not \"" +
-                               std::string(arg) + "\"");
-            return;
-        }
-        GameTestEvent::LevelComplete.invoke(isGroundTouch);
-    });
+    // Scripts are refused a bad flag when read; a caller that skipped the check gets an error
+    // line and nothing fires.
+    hooks.addTrigger(
+        "GameTestEvent.LevelComplete",
+        [](std::string_view arg, bool hasArg) {
+            bool isGroundTouch = false;
+            if (hasArg && !parseFlag(arg, isGroundTouch)) {
+                engine::Log::error("GameTestEvent.LevelComplete " +
+                                   levelCompleteArgProblem(arg, hasArg));
+                return;
+            }
+            GameTestEvent::LevelComplete.invoke(isGroundTouch);
+        },
+        &levelCompleteArgProblem);
 }
 
 }  // namespace Vantry

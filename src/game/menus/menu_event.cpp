@@ -86,6 +86,21 @@ void addPlain(engine::CommandHooks& hooks, const char* name, engine::Multicast<>
                      [&callback](std::string_view, bool) { callback.invoke(); });
 }
 
+// A whole number that fits an int, nothing after it.
+bool parseCoins(std::string_view text, int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// EarnCoins' amount: absent reads as 0.
+std::string earnCoinsArgProblem(std::string_view arg, bool hasArg) {
+    int value = 0;
+    if (!hasArg || parseCoins(arg, value))
+        return {};
+    return "takes a whole number from -2147483648 to 2147483647, not \"" + std::string(arg) +
+           "\"";
+}
+
 }  // namespace
 
 MenuRelay FindMenuRelay(std::string_view name) {
@@ -111,18 +126,19 @@ void RegisterMenuHooks(engine::CommandHooks& hooks) {
     hooks.addTrigger("MenuTestEvent.ShowText", [](std::string_view arg, bool) {
         MenuTestEvent::ShowText.invoke(std::string(arg));
     });
-    hooks.addTrigger("MenuTestEvent.EarnCoins", [](std::string_view arg, bool hasArg) {
-        int value = 0;
-        if (hasArg) {
-            auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
-            if (ec != std::errc() || end != arg.data() + arg.size()) {
-                engine::Log::error("MenuTestEvent.EarnCoins takes a whole number, not \"" +
-                                   std::string(arg) + "\"");
+    // Scripts are refused a bad amount when read; a caller that skipped the check gets an
+    // error line and nothing fires.
+    hooks.addTrigger(
+        "MenuTestEvent.EarnCoins",
+        [](std::string_view arg, bool hasArg) {
+            int value = 0;
+            if (hasArg && !parseCoins(arg, value)) {
+                engine::Log::error("MenuTestEvent.EarnCoins " + earnCoinsArgProblem(arg, hasArg));
                 return;
             }
-        }
-        MenuTestEvent::EarnCoins.invoke(value);
-    });
+            MenuTestEvent::EarnCoins.invoke(value);
+        },
+        &earnCoinsArgProblem);
 }
 
 void RelayButton::visitFields(engine::FieldVisitor& v) {

@@ -99,9 +99,11 @@ void MenuStateTimerShow::Update() {
     }
 }
 
+// Only the ticking, the source's own clip, ends: the give-up click started just before this
+// state stops plays on.
 void MenuStateTimerShow::StopTicking() const {
     if (engine::AudioSource* source = menuHandler->AudioSource()) {
-        source->stop();
+        source->stopClip();
         source->setClip(nullptr);
     }
 }

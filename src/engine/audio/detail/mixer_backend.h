@@ -25,6 +25,7 @@ class MixerBackend final : public AudioBackend {
               bool loop) override;
     void playOneShot(const AudioSourceTag& source, const AudioClip& clip, float volume) override;
     void stop(const AudioSourceTag& source) override;
+    void stopClip(const AudioSourceTag& source) override;
     bool isPlaying(AudioSourceId source) const override;
     void setSourceVolume(AudioSourceId source, float volume) override;
     void stopAll() override;
