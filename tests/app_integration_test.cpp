@@ -175,7 +175,9 @@ TEST_F(AppRun, BadScriptsAndArgumentsFailBeforeTheFirstFrame) {
         {"0 press\n1 jump\n", ":2"},
         {"0 pointer 1\n", ":1"},
         {"5 press\n2 release\n", ":2"},
-        {"0 key Space down\n", ":1"},
+        {"0 key Enter down\n", ":1"},
+        {"0 press\n4 pad 1 A down\n", ":2: pad 1 is not connected"},
+        {"0 pad 2 connect\n1 pad 2 axis LeftY -1.5\n", ":2: bad axis value '-1.5'"},
         {"0 relay NoSuchMenu.BtnNothing\n", "NoSuchMenu.BtnNothing"},
     };
     for (const Case& c : cases) {

@@ -259,7 +259,9 @@ TEST_F(SdlInputTest, KeysMapToGameKeys) {
                           {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape},
                           {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
                           {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
-                          {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter}};
+                          {SDLK_RETURN, Key::Return}, {SDLK_KP_ENTER, Key::Enter},
+                          {SDLK_SPACE, Key::Space},   {SDLK_F11, Key::F11},
+                          {SDLK_SELECT, Key::Select}};
     SdlInput sdl;
     for (const Case& c : cases) {
         Input::reset();
@@ -276,7 +278,7 @@ TEST_F(SdlInputTest, KeysMapToGameKeys) {
     }
     Input::reset();
     sdl.handle(keyEvent(SDL_KEYDOWN, SDLK_b));
-    sdl.handle(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
+    sdl.handle(keyEvent(SDL_KEYDOWN, SDLK_F10));
     for (int k = 0; k < static_cast<int>(Key::Count); ++k)
         EXPECT_FALSE(Input::keyHeld(static_cast<Key>(k)));
 }

@@ -56,11 +56,13 @@ void recordFrameInput(InputScriptRecorder& recorder, std::uint64_t frame, Vec2& 
         Key key = static_cast<Key>(k);
         if (key == Key::Enter)
             continue;  // not part of the script contract
-        if (Input::keyDown(key))
+        // What a pad button did to a key, its own line below brings back.
+        if (Input::keyDown(key) && !Input::keyDownFromPad(key))
             recorder.recordKey(frame, key, true);
-        if (Input::keyUp(key))
+        if (Input::keyUp(key) && !Input::keyUpFromPad(key))
             recorder.recordKey(frame, key, false);
     }
+    recorder.recordPads(frame);
 }
 
 // Stores the --pref values; false when some could not be saved, with one error line each.
