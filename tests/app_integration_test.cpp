@@ -167,6 +167,38 @@ TEST_F(AppRun, RecordedRunReplaysToTheSameReport) {
     EXPECT_EQ(readFile(dir_ / "a.json"), readFile(dir_ / "b.json"));
 }
 
+// A whole game without a pointer: Return starts it, pad 1's A strikes, and in the theme shop
+// the stick held right moves three cards (a push and two repeats), pad 2's d-pad one back and
+// Space buys the card.
+TEST_F(AppRun, RecordedPadAndKeyRunReplaysToTheSameReport) {
+    write("s.txt",
+          "0 pad 1 connect\n10 key Return down\n11 key Return up\n30 pad 1 A down\n"
+          "40 pad 1 A up\n60 trigger GameTestEvent.GameOver\n"
+          "121 relay MenuEventGameOver.BtnThemeshow\n180 pad 1 axis LeftX 0.9\n"
+          "200 pad 1 axis LeftX 0.6\n215 pad 1 axis LeftX 0.3\n230 pad 2 connect\n"
+          "231 pad 2 DpadLeft down\n232 pad 2 disconnect\n240 key Space down\n"
+          "241 key Space up\n");
+    std::string common = " --frames 260 --seed 5 --no-draw --pref CoinsCount=900";
+    ASSERT_EQ(
+        run(dataArgs() + common + " --play-input " + quote(path("s.txt")) + " --record-input " +
+            quote(path("rec.txt")) + " --report " + quote(path("a.json")))
+            .status,
+        0);
+    const std::string report = readFile(dir_ / "a.json");
+    EXPECT_NE(report.find("\"current\": \"winter\""), std::string::npos) << report;
+    const std::string recorded = readFile(dir_ / "rec.txt");
+    // The d-pad's arrow is the pad's own line, not a key of its own as well.
+    EXPECT_EQ(recorded.find("key Left"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("232 pad 2 DpadLeft up\n232 pad 2 disconnect\n"), std::string::npos)
+        << recorded;
+
+    fs::remove_all(dir_ / "data");
+    RunResult r = run(dataArgs() + common + " --play-input " + quote(path("rec.txt")) +
+                      " --report " + quote(path("b.json")));
+    ASSERT_EQ(r.status, 0) << r.output << recorded;
+    EXPECT_EQ(readFile(dir_ / "b.json"), report);
+}
+
 TEST_F(AppRun, BadScriptsAndArgumentsFailBeforeTheFirstFrame) {
     struct Case {
         const char* script;
