@@ -199,6 +199,22 @@ TEST_F(AppRun, RecordedPadAndKeyRunReplaysToTheSameReport) {
     EXPECT_EQ(readFile(dir_ / "b.json"), report);
 }
 
+// A button let go and pressed again within one frame is held afterwards; the recording must say
+// it in that order, or its replay ends the frame with the button up.
+TEST_F(AppRun, AReleaseAndPressInOneFrameRecordInThatOrder) {
+    write("s.txt",
+          "0 key Space down\n3 press\n5 key Space up\n5 key Space down\n6 release\n6 press\n"
+          "9 key Space up\n9 release\n");
+    ASSERT_EQ(run(dataArgs() + " --frames 12 --no-draw --play-input " + quote(path("s.txt")) +
+                  " --record-input " + quote(path("rec.txt")))
+                  .status,
+              0);
+    const std::string recorded = readFile(dir_ / "rec.txt");
+    EXPECT_NE(recorded.find("5 key Space up\n5 key Space down\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("6 release\n6 press\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("9 release\n"), std::string::npos) << recorded;
+}
+
 TEST_F(AppRun, BadScriptsAndArgumentsFailBeforeTheFirstFrame) {
     struct Case {
         const char* script;
