@@ -167,6 +167,54 @@ TEST_F(AppRun, RecordedRunReplaysToTheSameReport) {
     EXPECT_EQ(readFile(dir_ / "a.json"), readFile(dir_ / "b.json"));
 }
 
+// A whole game without a pointer: Return starts it, pad 1's A strikes, and in the theme shop
+// the stick held right moves three cards (a push and two repeats), pad 2's d-pad one back and
+// Space buys the card.
+TEST_F(AppRun, RecordedPadAndKeyRunReplaysToTheSameReport) {
+    write("s.txt",
+          "0 pad 1 connect\n10 key Return down\n11 key Return up\n30 pad 1 A down\n"
+          "40 pad 1 A up\n60 trigger GameTestEvent.GameOver\n"
+          "121 relay MenuEventGameOver.BtnThemeshow\n180 pad 1 axis LeftX 0.9\n"
+          "200 pad 1 axis LeftX 0.6\n215 pad 1 axis LeftX 0.3\n230 pad 2 connect\n"
+          "231 pad 2 DpadLeft down\n232 pad 2 disconnect\n240 key Space down\n"
+          "241 key Space up\n");
+    std::string common = " --frames 260 --seed 5 --no-draw --pref CoinsCount=900";
+    ASSERT_EQ(
+        run(dataArgs() + common + " --play-input " + quote(path("s.txt")) + " --record-input " +
+            quote(path("rec.txt")) + " --report " + quote(path("a.json")))
+            .status,
+        0);
+    const std::string report = readFile(dir_ / "a.json");
+    EXPECT_NE(report.find("\"current\": \"winter\""), std::string::npos) << report;
+    const std::string recorded = readFile(dir_ / "rec.txt");
+    // The d-pad's arrow is the pad's own line, not a key of its own as well.
+    EXPECT_EQ(recorded.find("key Left"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("232 pad 2 DpadLeft up\n232 pad 2 disconnect\n"), std::string::npos)
+        << recorded;
+
+    fs::remove_all(dir_ / "data");
+    RunResult r = run(dataArgs() + common + " --play-input " + quote(path("rec.txt")) +
+                      " --report " + quote(path("b.json")));
+    ASSERT_EQ(r.status, 0) << r.output << recorded;
+    EXPECT_EQ(readFile(dir_ / "b.json"), report);
+}
+
+// A button let go and pressed again within one frame is held afterwards; the recording must say
+// it in that order, or its replay ends the frame with the button up.
+TEST_F(AppRun, AReleaseAndPressInOneFrameRecordInThatOrder) {
+    write("s.txt",
+          "0 key Space down\n3 press\n5 key Space up\n5 key Space down\n6 release\n6 press\n"
+          "9 key Space up\n9 release\n");
+    ASSERT_EQ(run(dataArgs() + " --frames 12 --no-draw --play-input " + quote(path("s.txt")) +
+                  " --record-input " + quote(path("rec.txt")))
+                  .status,
+              0);
+    const std::string recorded = readFile(dir_ / "rec.txt");
+    EXPECT_NE(recorded.find("5 key Space up\n5 key Space down\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("6 release\n6 press\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("9 release\n"), std::string::npos) << recorded;
+}
+
 TEST_F(AppRun, BadScriptsAndArgumentsFailBeforeTheFirstFrame) {
     struct Case {
         const char* script;
@@ -175,7 +223,9 @@ TEST_F(AppRun, BadScriptsAndArgumentsFailBeforeTheFirstFrame) {
         {"0 press\n1 jump\n", ":2"},
         {"0 pointer 1\n", ":1"},
         {"5 press\n2 release\n", ":2"},
-        {"0 key Space down\n", ":1"},
+        {"0 key Enter down\n", ":1"},
+        {"0 press\n4 pad 1 A down\n", ":2: pad 1 is not connected"},
+        {"0 pad 2 connect\n1 pad 2 axis LeftY -1.5\n", ":2: bad axis value '-1.5'"},
         {"0 relay NoSuchMenu.BtnNothing\n", "NoSuchMenu.BtnNothing"},
     };
     for (const Case& c : cases) {

@@ -391,7 +391,7 @@ TEST_F(FlowTest, TheRunMovesThroughItsStateTable) {
     EXPECT_EQ(PrefsCenter::TotalPoints(), 2);
 }
 
-// Press and release come from the pointer, key A and button 0 of both pads alike.
+// Press and release come from the pointer, the confirm keys and button A of both pads alike.
 TEST_F(FlowTest, KeysAndPadsAimAndStrikeLikeThePointer) {
     startPlaying();
     auto cursor = get<PunchCursor>();
@@ -405,6 +405,14 @@ TEST_F(FlowTest, KeysAndPadsAimAndStrikeLikeThePointer) {
         {"key A", [](bool down) { Input::setKey(Key::A, down); }},
         {"pad 1", [](bool down) { Input::setKey(Key::Joy1Button0, down); }},
         {"pad 2", [](bool down) { Input::setKey(Key::Joy2Button0, down); }},
+        {"Return", [](bool down) { Input::setKey(Key::Return, down); }},
+        {"Space", [](bool down) { Input::setKey(Key::Space, down); }},
+        {"remote's Select", [](bool down) { Input::setKey(Key::Select, down); }},
+        {"pad 2's south button",
+         [](bool down) {
+             Input::connectPad(1);
+             Input::setPadButton(1, engine::PadButton::A, down);
+         }},
     };
     for (const Source& s : sources) {
         SCOPED_TRACE(s.name);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -22,6 +23,8 @@ using engine::InputScriptPlayer;
 using engine::InputScriptRecorder;
 using engine::Key;
 using engine::Log;
+using engine::PadAxis;
+using engine::PadButton;
 using engine::ScriptCommand;
 using engine::Vec2;
 using Kind = ScriptCommand::Kind;
@@ -52,6 +55,26 @@ ScriptCommand named(std::uint64_t frame, Kind kind, std::string name, const char
     c.name = std::move(name);
     c.hasArg = arg != nullptr;
     c.arg = arg != nullptr ? arg : "";
+    return c;
+}
+
+ScriptCommand pad(std::uint64_t frame, Kind kind, int slot) {
+    ScriptCommand c = command(frame, kind);
+    c.padSlot = slot;
+    return c;
+}
+
+ScriptCommand padButton(std::uint64_t frame, int slot, PadButton b, bool down) {
+    ScriptCommand c = pad(frame, Kind::PadButton, slot);
+    c.button = b;
+    c.down = down;
+    return c;
+}
+
+ScriptCommand padAxis(std::uint64_t frame, int slot, PadAxis a, float value) {
+    ScriptCommand c = pad(frame, Kind::PadAxis, slot);
+    c.axis = a;
+    c.value = value;
     return c;
 }
 
@@ -172,6 +195,83 @@ TEST_F(InputScriptTest, MalformedLinesNameFileLineAndProblem) {
     }
 }
 
+TEST_F(InputScriptTest, ParsesPadCommandsAndTheNewKeys) {
+    const char* text =
+        "0 pad 2 connect\n"
+        "0 pad 1 connect\n"
+        "1 pad 1 A down\n"
+        "1 pad 2 DpadLeft up\n"
+        "2 pad 1 axis LeftX -1\n"
+        "2 pad 2 axis LeftY 0.35\n"
+        "2 pad 1 axis LeftY -0\n"
+        "3 pad 1 Start down\n"
+        "3 key Return down\n"
+        "3 key Space up\n"
+        "3 key F11 down\n"
+        "3 key Select up\n"
+        "4 pad 2 disconnect\n"
+        "5 pad 2 connect\n";
+    engine::ParseScriptResult r = engine::parseInputScript(text, "pad.txt");
+    ASSERT_EQ(r.error, "");
+    expectSameCommands(
+        r.commands,
+        {pad(0, Kind::PadConnect, 1), pad(0, Kind::PadConnect, 0),
+         padButton(1, 0, PadButton::A, true), padButton(1, 1, PadButton::DpadLeft, false),
+         padAxis(2, 0, PadAxis::LeftX, -1.0f), padAxis(2, 1, PadAxis::LeftY, 0.35f),
+         padAxis(2, 0, PadAxis::LeftY, -0.0f), padButton(3, 0, PadButton::Start, true),
+         key(3, Key::Return, true), key(3, Key::Space, false), key(3, Key::F11, true),
+         key(3, Key::Select, false), pad(4, Kind::PadDisconnect, 1), pad(5, Kind::PadConnect, 1)});
+}
+
+TEST_F(InputScriptTest, MalformedPadLinesNameTheLineAndTheProblem) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0 pad", "s.txt:1: wrong number of arguments for 'pad', expected 'pad N BUTTON"},
+        {"0 pad 1", "s.txt:1: wrong number of arguments for 'pad'"},
+        {"0 pad 1 A down now",
+         "s.txt:1: wrong number of arguments, expected 'pad N BUTTON down|up'"},
+        {"0 pad 0 connect", "s.txt:1: pad number must be 1 or 2, not '0'"},
+        {"0 pad 3 connect", "s.txt:1: pad number must be 1 or 2, not '3'"},
+        {"0 pad 01 connect", "s.txt:1: pad number must be 1 or 2, not '01'"},
+        {"0 pad 1 connect now", "s.txt:1: wrong number of arguments for 'pad N connect'"},
+        {"0 pad 1 disconnect x", "s.txt:1: wrong number of arguments for 'pad N disconnect'"},
+        {"0 pad 1 connect\n1 pad 1 Z down", "s.txt:2: unknown pad button 'Z' (buttons: A, B, X"},
+        {"0 pad 1 connect\n1 pad 1 a down", "s.txt:2: unknown pad button 'a'"},
+        {"0 pad 1 connect\n1 pad 1 A",
+         "s.txt:2: wrong number of arguments, expected 'pad N "
+         "BUTTON down|up'"},
+        {"0 pad 1 connect\n1 pad 1 A held",
+         "s.txt:2: pad button direction must be 'down' or "
+         "'up', not 'held'"},
+        {"0 pad 1 connect\n1 pad 1 axis LeftX",
+         "s.txt:2: wrong number of arguments, expected "
+         "'pad N axis AXIS VALUE'"},
+        {"0 pad 1 connect\n1 pad 1 axis RightX 0",
+         "s.txt:2: unknown pad axis 'RightX' (axes: "
+         "LeftX, LeftY)"},
+        {"0 pad 1 connect\n1 pad 1 axis LeftX 1.01", "s.txt:2: bad axis value '1.01'"},
+        {"0 pad 1 connect\n1 pad 1 axis LeftY -2", "s.txt:2: bad axis value '-2'"},
+        {"0 pad 1 connect\n1 pad 1 axis LeftY nan", "s.txt:2: bad axis value 'nan'"},
+        {"0 pad 1 connect\n1 pad 1 axis LeftY half", "s.txt:2: bad axis value 'half'"},
+        {"0 pad 1 A down",
+         "s.txt:1: pad 1 is not connected; an earlier line must say 'pad 1 "
+         "connect'"},
+        {"0 pad 1 connect\n0 pad 2 axis LeftX 0", "s.txt:2: pad 2 is not connected"},
+        {"0 pad 1 connect\n5 pad 1 disconnect\n6 pad 1 B up", "s.txt:3: pad 1 is not connected"},
+        {"0 pad 2 connect\n# again\n1 pad 2 connect", "s.txt:3: pad 2 is already connected"},
+        {"0 pad 2 disconnect", "s.txt:1: pad 2 is not connected"},
+    };
+    for (const Case& c : cases) {
+        engine::ParseScriptResult r = engine::parseInputScript(c.text, "s.txt");
+        EXPECT_NE(r.error.find(c.expected), std::string::npos)
+            << "script '" << c.text << "' gave '" << r.error << "'";
+        EXPECT_TRUE(r.commands.empty()) << c.text;
+    }
+}
+
 TEST_F(InputScriptTest, OutputFileNamesWithANulByteAreRefused) {
     using namespace std::string_literals;
     struct Case {
@@ -255,6 +355,31 @@ TEST_F(InputScriptTest, PlayerAppliesInputAndHandsBackTheRestInOrder) {
     EXPECT_TRUE(others.empty());
 }
 
+TEST_F(InputScriptTest, PlayerDrivesThePadsAsARealOneWould) {
+    InputScriptPlayer player({pad(0, Kind::PadConnect, 1), padButton(0, 1, PadButton::A, true),
+                              padAxis(0, 1, PadAxis::LeftY, -0.5f),
+                              padButton(1, 1, PadButton::DpadRight, true),
+                              pad(2, Kind::PadDisconnect, 1)});
+    std::vector<const ScriptCommand*> others;
+    Input::beginFrame();
+    player.commandsFor(0, others);
+    EXPECT_TRUE(others.empty());
+    EXPECT_TRUE(Input::padConnected(1));
+    EXPECT_TRUE(Input::padButtonDown(1, PadButton::A));
+    EXPECT_TRUE(Input::keyDown(Key::Joy2Button0));
+    EXPECT_EQ(Input::padAxis(1, PadAxis::LeftY), -0.5f);
+    Input::beginFrame();
+    player.commandsFor(1, others);
+    EXPECT_TRUE(Input::keyDown(Key::Right));
+    Input::beginFrame();
+    player.commandsFor(2, others);
+    EXPECT_FALSE(Input::padConnected(1));
+    EXPECT_TRUE(Input::keyUp(Key::Joy2Button0));
+    EXPECT_TRUE(Input::keyUp(Key::Right));
+    EXPECT_EQ(Input::padAxis(1, PadAxis::LeftY), 0.0f);
+    EXPECT_TRUE(player.finished());
+}
+
 TEST_F(InputScriptTest, PlayingFramesDoesNotAllocate) {
     std::vector<ScriptCommand> script;
     for (std::uint64_t f = 0; f < 200; ++f) {
@@ -324,6 +449,91 @@ TEST_F(InputScriptTest, RecordingParsesBackToTheSameCommands) {
     std::getline(in, first);
     EXPECT_EQ(first.rfind("#", 0), 0u) << "the file starts with a header comment";
     EXPECT_EQ(Log::errorCount(), 0u);
+}
+
+// What one frame of Input shows of the pads and of the keys pads stand for.
+struct PadFrame {
+    std::vector<int> state;
+    std::vector<float> axes;
+    bool operator==(const PadFrame&) const = default;
+};
+
+PadFrame padFrame() {
+    PadFrame f;
+    for (int slot = 0; slot < Input::kPadSlots; ++slot) {
+        f.state.push_back(Input::padConnected(slot));
+        for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
+            const auto button = static_cast<PadButton>(b);
+            f.state.push_back(Input::padButtonDown(slot, button) * 4 +
+                              Input::padButtonUp(slot, button) * 2 +
+                              Input::padButtonHeld(slot, button));
+        }
+        for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a)
+            f.axes.push_back(Input::padAxis(slot, static_cast<PadAxis>(a)));
+    }
+    for (Key k : {Key::Joy1Button0, Key::Joy2Button0, Key::Escape, Key::Up, Key::Left})
+        f.state.push_back(Input::keyDown(k) * 4 + Input::keyUp(k) * 2 + Input::keyHeld(k));
+    return f;
+}
+
+TEST_F(InputScriptTest, RecordedPadsReplayFrameByFrame) {
+    // What a player's pads did, frame by frame, including the awkward frames: a release and
+    // a new press of a held button in one frame, a pad pulled out while holding buttons and
+    // the stick off centre, and plugged in again in the same frame as the first is pulled.
+    const std::vector<std::function<void()>> live = {
+        [] { Input::connectPad(0); },
+        [] {
+            Input::setPadButton(0, PadButton::A, true);
+            Input::setPadAxis(0, PadAxis::LeftX, 1.0f / 3.0f);
+        },
+        [] {
+            Input::setPadButton(0, PadButton::A, false);
+            Input::setPadButton(0, PadButton::A, true);
+            Input::setPadAxis(0, PadAxis::LeftY, -1.0f);
+        },
+        [] {
+            Input::connectPad(1);
+            Input::setPadButton(1, PadButton::B, true);
+            Input::setPadButton(1, PadButton::B, false);
+            Input::setPadButton(0, PadButton::DpadUp, true);
+        },
+        [] {},
+        [] {
+            Input::setPadAxis(0, PadAxis::LeftX, 1.0f / 3.0f);  // unchanged: no line
+            Input::disconnectPad(0);
+        },
+        [] {
+            Input::disconnectPad(1);
+            Input::connectPad(0);
+            Input::setPadButton(0, PadButton::DpadLeft, true);
+        },
+        [] { Input::setPadAxis(0, PadAxis::LeftX, -0.0f); },
+    };
+    std::vector<PadFrame> seen;
+    InputScriptRecorder recorder;
+    ASSERT_TRUE(recorder.open(path("pads.txt")));
+    for (std::size_t f = 0; f < live.size(); ++f) {
+        Input::beginFrame();
+        live[f]();
+        seen.push_back(padFrame());
+        recorder.recordPads(f);
+    }
+    ASSERT_TRUE(recorder.close());
+
+    engine::ParseScriptResult r = engine::loadInputScript(path("pads.txt"));
+    ASSERT_EQ(r.error, "");
+    Input::reset();
+    InputScriptPlayer player(std::move(r.commands));
+    std::vector<const ScriptCommand*> others;
+    for (std::size_t f = 0; f < live.size(); ++f) {
+        Input::beginFrame();
+        player.commandsFor(f, others);
+        EXPECT_TRUE(padFrame() == seen[f]) << "frame " << f;
+    }
+    std::ifstream in(path("pads.txt"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("5 pad 1 axis"), std::string::npos) << text;
+    EXPECT_NE(text.find("2 pad 1 A up\n2 pad 1 A down\n"), std::string::npos) << text;
 }
 
 TEST_F(InputScriptTest, ClosingTellsWhetherTheRecordingWasWrittenCompletely) {

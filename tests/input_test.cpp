@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,116 @@ TEST_F(InputTest, KeyNamesRoundTripAndRejectOthers) {
     for (const char* bad : {"", "a", "escape", "ENTER", "Count", "Joy3Button0", "A ", "?"})
         EXPECT_FALSE(Input::keyFromName(bad).has_value()) << "'" << bad << "'";
     EXPECT_STREQ(Input::keyName(Key::Count), "?");
+}
+
+TEST_F(InputTest, PadButtonsStandForKeysAndSayTheyDid) {
+    using engine::PadButton;
+    struct Case {
+        int slot;
+        PadButton button;
+        Key key;  // Key::Count: stands for none
+    };
+    const Case cases[] = {
+        {0, PadButton::A, Key::Joy1Button0}, {1, PadButton::A, Key::Joy2Button0},
+        {0, PadButton::B, Key::Escape},      {1, PadButton::Back, Key::Escape},
+        {0, PadButton::DpadUp, Key::Up},     {1, PadButton::DpadDown, Key::Down},
+        {0, PadButton::DpadLeft, Key::Left}, {1, PadButton::DpadRight, Key::Right},
+        {0, PadButton::X, Key::Count},       {0, PadButton::Y, Key::Count},
+        {1, PadButton::Start, Key::Count},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.slot) + " " + Input::padButtonName(c.button));
+        Input::reset();
+        // Not plugged in: nothing happens.
+        Input::setPadButton(c.slot, c.button, true);
+        EXPECT_FALSE(Input::padButtonHeld(c.slot, c.button));
+        Input::connectPad(c.slot);
+        Input::setPadButton(c.slot, c.button, true);
+        EXPECT_TRUE(Input::padButtonDown(c.slot, c.button));
+        EXPECT_FALSE(Input::padButtonHeld(1 - c.slot, c.button));
+        for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+            const Key key = static_cast<Key>(k);
+            EXPECT_EQ(Input::keyHeld(key), key == c.key) << Input::keyName(key);
+            EXPECT_EQ(Input::keyDownFromPad(key), key == c.key) << Input::keyName(key);
+        }
+        Input::beginFrame();
+        Input::setPadButton(c.slot, c.button, false);
+        EXPECT_TRUE(Input::padButtonUp(c.slot, c.button));
+        if (c.key != Key::Count) {
+            EXPECT_TRUE(Input::keyUpFromPad(c.key));
+            // The key's own press is not the pad's.
+            Input::beginFrame();
+            Input::setKey(c.key, true);
+            EXPECT_TRUE(Input::keyDown(c.key));
+            EXPECT_FALSE(Input::keyDownFromPad(c.key));
+            // A pad press of a key already held makes no edge; its release lets go.
+            Input::setPadButton(c.slot, c.button, true);
+            EXPECT_FALSE(Input::keyDownFromPad(c.key));
+            Input::beginFrame();
+            Input::setPadButton(c.slot, c.button, false);
+            EXPECT_FALSE(Input::keyHeld(c.key));
+            EXPECT_TRUE(Input::keyUpFromPad(c.key));
+        }
+    }
+}
+
+TEST_F(InputTest, APadPulledOutLetsGoOfEverythingAndCentresItsStick) {
+    using engine::PadAxis;
+    using engine::PadButton;
+    Input::connectPad(1);
+    Input::setPadButton(1, PadButton::A, true);
+    Input::setPadButton(1, PadButton::DpadLeft, true);
+    Input::setPadAxis(1, PadAxis::LeftX, -0.75f);
+    Input::setPadAxis(1, PadAxis::LeftY, 3.0f);  // clamped
+    EXPECT_FLOAT_EQ(Input::padAxis(1, PadAxis::LeftX), -0.75f);
+    EXPECT_FLOAT_EQ(Input::padAxis(1, PadAxis::LeftY), 1.0f);
+    Input::setPadAxis(1, PadAxis::LeftY, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(Input::padAxis(1, PadAxis::LeftY), 0.0f);
+    Input::setKey(Key::Escape, true);  // the keyboard's, untouched by the pad
+    Input::beginFrame();
+
+    Input::disconnectPad(1);
+    EXPECT_FALSE(Input::padConnected(1));
+    EXPECT_TRUE(Input::padButtonUp(1, PadButton::A));
+    EXPECT_TRUE(Input::keyUp(Key::Joy2Button0));
+    EXPECT_TRUE(Input::keyUp(Key::Left));
+    EXPECT_TRUE(Input::keyHeld(Key::Escape));
+    EXPECT_EQ(Input::padAxis(1, PadAxis::LeftX), 0.0f);
+    // Writes to the unplugged pad are ignored until it comes back.
+    Input::setPadAxis(1, PadAxis::LeftX, 0.5f);
+    Input::setPadButton(1, PadButton::B, true);
+    EXPECT_EQ(Input::padAxis(1, PadAxis::LeftX), 0.0f);
+    EXPECT_FALSE(Input::padButtonHeld(1, PadButton::B));
+    Input::connectPad(1);
+    Input::setPadAxis(1, PadAxis::LeftX, 0.5f);
+    EXPECT_EQ(Input::padAxis(1, PadAxis::LeftX), 0.5f);
+    // Slots out of range read as nothing.
+    for (int slot : {-1, Input::kPadSlots}) {
+        Input::connectPad(slot);
+        Input::setPadButton(slot, PadButton::A, true);
+        EXPECT_FALSE(Input::padConnected(slot) || Input::padButtonHeld(slot, PadButton::A));
+        EXPECT_EQ(Input::padAxis(slot, PadAxis::LeftX), 0.0f);
+    }
+}
+
+TEST_F(InputTest, PadButtonAndAxisNamesRoundTrip) {
+    using engine::PadAxis;
+    using engine::PadButton;
+    for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
+        const auto button = static_cast<PadButton>(b);
+        EXPECT_EQ(Input::padButtonFromName(Input::padButtonName(button)), button);
+    }
+    for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) {
+        const auto axis = static_cast<PadAxis>(a);
+        EXPECT_EQ(Input::padAxisFromName(Input::padAxisName(axis)), axis);
+    }
+    EXPECT_EQ(Input::padButtonFromName("DpadRight"), PadButton::DpadRight);
+    for (const char* bad : {"", "a", "dpadup", "LeftX", "Count", "?"})
+        EXPECT_FALSE(Input::padButtonFromName(bad).has_value()) << bad;
+    for (const char* bad : {"leftx", "RightX", "A", ""})
+        EXPECT_FALSE(Input::padAxisFromName(bad).has_value()) << bad;
+    EXPECT_STREQ(Input::padButtonName(PadButton::Count), "?");
+    EXPECT_STREQ(Input::padAxisName(PadAxis::Count), "?");
 }
 
 TEST_F(InputTest, ReadingAndWritingDoNotAllocate) {
@@ -259,7 +370,9 @@ TEST_F(SdlInputTest, KeysMapToGameKeys) {
                           {SDLK_ESCAPE, Key::Escape}, {SDLK_AC_BACK, Key::Escape},
                           {SDLK_UP, Key::Up},         {SDLK_DOWN, Key::Down},
                           {SDLK_LEFT, Key::Left},     {SDLK_RIGHT, Key::Right},
-                          {SDLK_RETURN, Key::Enter},  {SDLK_KP_ENTER, Key::Enter}};
+                          {SDLK_RETURN, Key::Return}, {SDLK_KP_ENTER, Key::Enter},
+                          {SDLK_SPACE, Key::Space},   {SDLK_F11, Key::F11},
+                          {SDLK_SELECT, Key::Select}};
     SdlInput sdl;
     for (const Case& c : cases) {
         Input::reset();
@@ -276,7 +389,7 @@ TEST_F(SdlInputTest, KeysMapToGameKeys) {
     }
     Input::reset();
     sdl.handle(keyEvent(SDL_KEYDOWN, SDLK_b));
-    sdl.handle(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
+    sdl.handle(keyEvent(SDL_KEYDOWN, SDLK_F10));
     for (int k = 0; k < static_cast<int>(Key::Count); ++k)
         EXPECT_FALSE(Input::keyHeld(static_cast<Key>(k)));
 }
@@ -522,6 +635,35 @@ TEST_F(SdlPadTest, DevicesBeyondTheSlotsAreNotOpened) {
     EXPECT_EQ(sdl_.openDevices(), SdlInput::kPadSlots);
     setButton(extra, 0, true);
     EXPECT_FALSE(Input::keyHeld(Key::Joy1Button0) || Input::keyHeld(Key::Joy2Button0));
+}
+
+TEST_F(SdlPadTest, AControllersLeftStickIsThePadsStickAndAJoysticksAxesAreNot) {
+    using engine::PadAxis;
+    SDL_JoystickID joystick = attach(SDL_JOYSTICK_TYPE_UNKNOWN);
+    SDL_JoystickID controller = attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER);
+    ASSERT_TRUE(isController(controller));
+    EXPECT_TRUE(Input::padConnected(0));
+    EXPECT_TRUE(Input::padConnected(1));
+    auto setAxis = [this](SDL_JoystickID id, int axis, Sint16 value) {
+        SDL_Joystick* j = SDL_JoystickFromInstanceID(id);
+        ASSERT_NE(j, nullptr);
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(j, axis, value), 0) << SDL_GetError();
+        SDL_JoystickUpdate();
+        sdl_.pollEvents();
+    };
+    // SDL's virtual controller puts left x and y on its first two axes.
+    setAxis(controller, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    setAxis(controller, SDL_CONTROLLER_AXIS_LEFTY, 16384);
+    EXPECT_FLOAT_EQ(Input::padAxis(1, PadAxis::LeftX), -1.0f);
+    EXPECT_NEAR(Input::padAxis(1, PadAxis::LeftY), 0.5f, 1e-4f);
+    setAxis(controller, SDL_CONTROLLER_AXIS_RIGHTX, 32767);  // not the left stick
+    EXPECT_NEAR(Input::padAxis(1, PadAxis::LeftY), 0.5f, 1e-4f);
+    setAxis(joystick, 0, 32767);
+    EXPECT_EQ(Input::padAxis(0, PadAxis::LeftX), 0.0f);
+
+    detach(controller);
+    EXPECT_FALSE(Input::padConnected(1));
+    EXPECT_EQ(Input::padAxis(1, PadAxis::LeftX), 0.0f);
 }
 
 }  // namespace

@@ -48,19 +48,30 @@ void recordFrameInput(InputScriptRecorder& recorder, std::uint64_t frame, Vec2& 
         recorder.recordPointer(frame, p.x, p.y);
         lastPointer = p;
     }
+    // An edge each way in one frame: the order that leaves the button as it is now.
+    const bool releaseFirst = Input::pointerHeld();
+    if (Input::pointerUp() && releaseFirst)
+        recorder.recordRelease(frame);
     if (Input::pointerDown())
         recorder.recordPress(frame);
-    if (Input::pointerUp())
+    if (Input::pointerUp() && !releaseFirst)
         recorder.recordRelease(frame);
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
         Key key = static_cast<Key>(k);
         if (key == Key::Enter)
             continue;  // not part of the script contract
-        if (Input::keyDown(key))
+        // What a pad button did to a key, its own line below brings back.
+        const bool down = Input::keyDown(key) && !Input::keyDownFromPad(key);
+        const bool up = Input::keyUp(key) && !Input::keyUpFromPad(key);
+        const bool upFirst = Input::keyHeld(key);
+        if (up && upFirst)
+            recorder.recordKey(frame, key, false);
+        if (down)
             recorder.recordKey(frame, key, true);
-        if (Input::keyUp(key))
+        if (up && !upFirst)
             recorder.recordKey(frame, key, false);
     }
+    recorder.recordPads(frame);
 }
 
 // Stores the --pref values; false when some could not be saved, with one error line each.

@@ -51,7 +51,8 @@ constexpr OptionInfo kOptions[] = {
     {"play-input", "FILE",
      "Play the input script FILE: one command per line, '<frame> <command> [args]',\n"
      "applied at the start of that frame (counted from 0). Commands: press, release,\n"
-     "pointer X Y, key NAME down|up, relay CLASS.METHOD, trigger HUB.NAME [ARG],\n"
+     "pointer X Y, key NAME down|up, pad N connect|disconnect, pad N BUTTON down|up,\n"
+     "pad N axis LeftX|LeftY VALUE, relay CLASS.METHOD, trigger HUB.NAME [ARG],\n"
      "report FILE, screenshot FILE, quit. '#' starts a comment."},
     {"record-input", "FILE",
      "Record the input of this run to FILE as an input script that --play-input can\n"

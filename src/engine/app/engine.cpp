@@ -8,6 +8,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
+#include "engine/input/nav_input.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/circle_collider.h"
 #include "engine/physics/edge_collider.h"
@@ -52,6 +53,7 @@ Engine::Engine(std::filesystem::path resourcesRoot, PrefStore prefs)
     bindResourceLookups();
 
     loop_.stages().input = [this] {
+        NavInput::update(Time::clock().delta);
         if (inputHook_)
             inputHook_();
         uiEvents_.update(Time::clock().delta);

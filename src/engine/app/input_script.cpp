@@ -7,6 +7,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "engine/core/log.h"
 
@@ -15,9 +16,10 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-// Enter is read by the game but is not part of what scripts may press.
-constexpr Key kScriptKeys[] = {Key::A,    Key::S,     Key::Escape,      Key::Up,         Key::Down,
-                               Key::Left, Key::Right, Key::Joy1Button0, Key::Joy2Button0};
+// The keypad's Enter is not part of what scripts may press.
+constexpr Key kScriptKeys[] = {
+    Key::A,           Key::S,           Key::Escape, Key::Up,    Key::Down, Key::Left,  Key::Right,
+    Key::Joy1Button0, Key::Joy2Button0, Key::Return, Key::Space, Key::F11,  Key::Select};
 
 constexpr std::size_t kMaxFields = 8;
 
@@ -102,6 +104,85 @@ std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
+// "a, b, c": the names a script may use, for error lines.
+template <typename Enum>
+std::string namesOf(const char* (*name)(Enum), int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += std::string(out.empty() ? "" : ", ") + name(static_cast<Enum>(i));
+    return out;
+}
+
+constexpr const char* kPadUsage =
+    "pad N BUTTON down|up', 'pad N axis AXIS VALUE' or 'pad N connect|disconnect";
+
+// "pad N ...": which pad, then one of its three forms.
+std::string readPadArguments(const std::string_view* args, std::size_t argCount, ScriptCommand& c) {
+    if (args[0] != "1" && args[0] != "2")
+        return "pad number must be 1 or 2, not " + quoted(args[0]);
+    c.padSlot = args[0] == "1" ? 0 : 1;
+    const std::string_view what = args[1];
+    if (what == "connect" || what == "disconnect") {
+        if (argCount != 2)
+            return std::string("wrong number of arguments for 'pad N ") + std::string(what) + "'";
+        c.kind = what == "connect" ? Kind::PadConnect : Kind::PadDisconnect;
+        return {};
+    }
+    if (what == "axis") {
+        if (argCount != 4)
+            return "wrong number of arguments, expected 'pad N axis AXIS VALUE'";
+        std::optional<PadAxis> axis = Input::padAxisFromName(args[2]);
+        if (!axis)
+            return "unknown pad axis " + quoted(args[2]) +
+                   " (axes: " + namesOf(&Input::padAxisName, static_cast<int>(PadAxis::Count)) +
+                   ")";
+        if (!parseCoordinate(args[3], c.value) || c.value < -1.0f || c.value > 1.0f)
+            return "bad axis value " + quoted(args[3]) + ", expected a number from -1 to 1";
+        c.kind = Kind::PadAxis;
+        c.axis = *axis;
+        return {};
+    }
+    std::optional<PadButton> button = Input::padButtonFromName(what);
+    if (!button)
+        return "unknown pad button " + quoted(what) +
+               " (buttons: " + namesOf(&Input::padButtonName, static_cast<int>(PadButton::Count)) +
+               "; or axis, connect, disconnect)";
+    if (argCount != 3)
+        return "wrong number of arguments, expected 'pad N BUTTON down|up'";
+    if (args[2] != "down" && args[2] != "up")
+        return "pad button direction must be 'down' or 'up', not " + quoted(args[2]);
+    c.kind = Kind::PadButton;
+    c.button = *button;
+    c.down = args[2] == "down";
+    return {};
+}
+
+// A pad is scripted as a real one behaves: plugged in before its buttons move, and only once.
+std::string checkPadConnection(const ScriptCommand& c,
+                               std::array<bool, Input::kPadSlots>& connected) {
+    bool& on = connected[static_cast<std::size_t>(c.padSlot)];
+    const std::string pad = "pad " + std::to_string(c.padSlot + 1);
+    switch (c.kind) {
+        case Kind::PadConnect:
+            if (on)
+                return pad + " is already connected";
+            on = true;
+            return {};
+        case Kind::PadDisconnect:
+            if (!on)
+                return pad + " is not connected";
+            on = false;
+            return {};
+        case Kind::PadButton:
+        case Kind::PadAxis:
+            if (!on)
+                return pad + " is not connected; an earlier line must say '" + pad + " connect'";
+            return {};
+        default:
+            return {};
+    }
+}
+
 struct CommandShape {
     const char* name;
     Kind kind;
@@ -120,6 +201,7 @@ constexpr CommandShape kCommands[] = {
     {"report", Kind::Report, 1, 1, "report FILE"},
     {"screenshot", Kind::Screenshot, 1, 1, "screenshot FILE"},
     {"quit", Kind::Quit, 0, 0, "quit"},
+    {"pad", Kind::PadButton, 2, 4, kPadUsage},
 };
 
 // Fills the command from its arguments; an error text when they are malformed.
@@ -146,6 +228,8 @@ std::string readArguments(const CommandShape& shape, const std::string_view* arg
                 return "key direction must be 'down' or 'up', not " + quoted(args[1]);
             c.down = args[1] == "down";
             break;
+        case Kind::PadButton:
+            return readPadArguments(args, argCount, c);
         case Kind::Relay:
         case Kind::Trigger:
             if (!isDottedName(args[0]))
@@ -168,6 +252,23 @@ std::string readArguments(const CommandShape& shape, const std::string_view* arg
     return {};
 }
 
+// Commands the player applies to Input itself.
+bool isInput(Kind k) {
+    switch (k) {
+        case Kind::Press:
+        case Kind::Release:
+        case Kind::Pointer:
+        case Kind::Key:
+        case Kind::PadButton:
+        case Kind::PadAxis:
+        case Kind::PadConnect:
+        case Kind::PadDisconnect:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 ParseScriptResult parseInputScript(std::string_view text, std::string_view fileName) {
@@ -179,6 +280,7 @@ ParseScriptResult parseInputScript(std::string_view text, std::string_view fileN
     };
 
     std::uint64_t previousFrame = 0;
+    std::array<bool, Input::kPadSlots> padsConnected{};
     int lineNumber = 0;
     while (!text.empty()) {
         ++lineNumber;
@@ -214,6 +316,8 @@ ParseScriptResult parseInputScript(std::string_view text, std::string_view fileN
         c.kind = shape->kind;
         if (std::string problem = readArguments(*shape, f.items.data() + 2, f.count - 2, c);
             !problem.empty())
+            return fail(lineNumber, problem);
+        if (std::string problem = checkPadConnection(c, padsConnected); !problem.empty())
             return fail(lineNumber, problem);
 
         previousFrame = c.frame;
@@ -251,8 +355,7 @@ InputScriptPlayer::InputScriptPlayer(std::vector<ScriptCommand> commands)
     for (std::size_t i = 0; i < commands_.size(); ++i) {
         if (i > 0 && commands_[i].frame != commands_[i - 1].frame)
             inFrame = 0;
-        Kind k = commands_[i].kind;
-        if (k != Kind::Press && k != Kind::Release && k != Kind::Pointer && k != Kind::Key)
+        if (!isInput(commands_[i].kind))
             mostOthersInAFrame_ = std::max(mostOthersInAFrame_, ++inFrame);
     }
 }
@@ -276,6 +379,18 @@ void InputScriptPlayer::commandsFor(std::uint64_t frame,
                 break;
             case Kind::Key:
                 Input::setKey(c.key, c.down);
+                break;
+            case Kind::PadButton:
+                Input::setPadButton(c.padSlot, c.button, c.down);
+                break;
+            case Kind::PadAxis:
+                Input::setPadAxis(c.padSlot, c.axis, c.value);
+                break;
+            case Kind::PadConnect:
+                Input::connectPad(c.padSlot);
+                break;
+            case Kind::PadDisconnect:
+                Input::disconnectPad(c.padSlot);
                 break;
             default:
                 outOthers.push_back(&c);
@@ -322,6 +437,53 @@ void InputScriptRecorder::recordKey(std::uint64_t frame, Key key, bool down) {
     if (file_ != nullptr)
         std::fprintf(file_, "%" PRIu64 " key %s %s\n", frame, Input::keyName(key),
                      down ? "down" : "up");
+}
+
+void InputScriptRecorder::recordPads(std::uint64_t frame) {
+    if (file_ == nullptr)
+        return;
+    for (int slot = 0; slot < Input::kPadSlots; ++slot) {
+        RecordedPad& recorded = pads_[static_cast<std::size_t>(slot)];
+        const int number = slot + 1;
+        const bool connected = Input::padConnected(slot);
+        if (connected && !recorded.connected) {
+            std::fprintf(file_, "%" PRIu64 " pad %d connect\n", frame, number);
+            recorded.connected = true;
+        }
+        if (!recorded.connected)
+            continue;
+        for (int b = 0; b < static_cast<int>(PadButton::Count); ++b) {
+            const auto button = static_cast<PadButton>(b);
+            const bool wentDown = Input::padButtonDown(slot, button);
+            const bool wentUp = Input::padButtonUp(slot, button);
+            // Both in one frame: the order that leaves the button as it is now.
+            const bool upFirst = wentDown && wentUp && Input::padButtonHeld(slot, button);
+            const char* name = Input::padButtonName(button);
+            if (wentUp && upFirst)
+                std::fprintf(file_, "%" PRIu64 " pad %d %s up\n", frame, number, name);
+            if (wentDown)
+                std::fprintf(file_, "%" PRIu64 " pad %d %s down\n", frame, number, name);
+            if (wentUp && !upFirst)
+                std::fprintf(file_, "%" PRIu64 " pad %d %s up\n", frame, number, name);
+        }
+        if (!connected) {
+            // Replaying the disconnect centres the stick and lets go of the rest.
+            std::fprintf(file_, "%" PRIu64 " pad %d disconnect\n", frame, number);
+            recorded = RecordedPad{};
+            continue;
+        }
+        for (int a = 0; a < static_cast<int>(PadAxis::Count); ++a) {
+            const auto axis = static_cast<PadAxis>(a);
+            const float value = Input::padAxis(slot, axis);
+            float& last = recorded.axes[static_cast<std::size_t>(a)];
+            if (value == last)
+                continue;
+            // Nine significant digits bring every float back exactly.
+            std::fprintf(file_, "%" PRIu64 " pad %d axis %s %.9g\n", frame, number,
+                         Input::padAxisName(axis), static_cast<double>(value));
+            last = value;
+        }
+    }
 }
 
 void InputScriptRecorder::recordLine(std::uint64_t frame, std::string_view commandText) {

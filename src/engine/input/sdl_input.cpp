@@ -1,6 +1,6 @@
 #include "engine/input/detail/sdl_input.h"
 
-#include <iterator>
+#include <optional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -9,26 +9,31 @@
 namespace engine {
 namespace {
 
-constexpr Key kPadKeys[SdlInput::kPadSlots] = {Key::Joy1Button0, Key::Joy2Button0};
-
-// Keys a controller's buttons stand for, and which buttons: the d-pad moves, B and Back go back.
-constexpr Key kNavKeys[] = {Key::Up, Key::Down, Key::Left, Key::Right, Key::Escape};
-
-int navKeyIndex(Uint8 controllerButton) {
+// The controller buttons that mean something here, as pad buttons.
+std::optional<PadButton> padButtonOf(Uint8 controllerButton) {
     switch (controllerButton) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            return 0;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            return 1;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            return 2;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            return 3;
+        case SDL_CONTROLLER_BUTTON_A:
+            return PadButton::A;
         case SDL_CONTROLLER_BUTTON_B:
+            return PadButton::B;
+        case SDL_CONTROLLER_BUTTON_X:
+            return PadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return PadButton::Y;
         case SDL_CONTROLLER_BUTTON_BACK:
-            return 4;
+            return PadButton::Back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return PadButton::Start;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return PadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return PadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return PadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return PadButton::DpadRight;
         default:
-            return -1;
+            return std::nullopt;
     }
 }
 
@@ -129,15 +134,19 @@ void SdlInput::handle(const SDL_Event& event) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_A)
-                padButton(event.cbutton.which, true, event.type == SDL_CONTROLLERBUTTONDOWN);
-            else if (int nav = navKeyIndex(event.cbutton.button); nav >= 0)
-                padNavButton(event.cbutton.which, nav, event.type == SDL_CONTROLLERBUTTONDOWN);
+            if (std::optional<PadButton> button = padButtonOf(event.cbutton.button))
+                padButton(event.cbutton.which, true, *button,
+                          event.type == SDL_CONTROLLERBUTTONDOWN);
             break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
+            // A plain joystick's button 0 is its only button with a meaning: A.
             if (event.jbutton.button == 0)
-                padButton(event.jbutton.which, false, event.type == SDL_JOYBUTTONDOWN);
+                padButton(event.jbutton.which, false, PadButton::A,
+                          event.type == SDL_JOYBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            padAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
             break;
         case SDL_WINDOWEVENT:
             handleWindow(event.window);
@@ -230,8 +239,19 @@ void SdlInput::handleKey(SDL_Keycode sym, bool down) {
             Input::setKey(Key::Right, down);
             break;
         case SDLK_RETURN:
+            Input::setKey(Key::Return, down);
+            break;
         case SDLK_KP_ENTER:
             Input::setKey(Key::Enter, down);
+            break;
+        case SDLK_SPACE:
+            Input::setKey(Key::Space, down);
+            break;
+        case SDLK_F11:
+            Input::setKey(Key::F11, down);
+            break;
+        case SDLK_SELECT:
+            Input::setKey(Key::Select, down);
             break;
         default:
             break;
@@ -253,6 +273,7 @@ void SdlInput::openController(int deviceIndex) {
     }
     pads_[slot].controller = controller;
     pads_[slot].id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    Input::connectPad(slot);
 }
 
 void SdlInput::openJoystick(int deviceIndex) {
@@ -271,6 +292,7 @@ void SdlInput::openJoystick(int deviceIndex) {
     }
     pads_[slot].joystick = joystick;
     pads_[slot].id = SDL_JoystickInstanceID(joystick);
+    Input::connectPad(slot);
 }
 
 void SdlInput::closePad(SDL_JoystickID id) {
@@ -282,37 +304,35 @@ void SdlInput::closePad(SDL_JoystickID id) {
         SDL_GameControllerClose(pad.controller);
     if (pad.joystick != nullptr)
         SDL_JoystickClose(pad.joystick);
-    const unsigned navHeld = pad.navHeld;
     pad = Pad{};
     // A device pulled out while its buttons were down must not leave them stuck (SDL
     // normally sends the button-up itself; this covers backends that do not).
-    Input::setKey(kPadKeys[slot], false);
-    for (int i = 0; i < static_cast<int>(std::size(kNavKeys)); ++i) {
-        if ((navHeld & (1u << i)) != 0)
-            Input::setKey(kNavKeys[i], false);
-    }
+    Input::disconnectPad(slot);
 }
 
-void SdlInput::padButton(SDL_JoystickID id, bool fromController, bool down) {
+void SdlInput::padButton(SDL_JoystickID id, bool fromController, PadButton button, bool down) {
     int slot = slotOf(id);
     if (slot < 0)
         return;
     // A controller's buttons also arrive as joystick events; only its controller ones count.
     if (fromController != (pads_[slot].controller != nullptr))
         return;
-    Input::setKey(kPadKeys[slot], down);
+    Input::setPadButton(slot, button, down);
 }
 
-void SdlInput::padNavButton(SDL_JoystickID id, int navIndex, bool down) {
+void SdlInput::padAxis(SDL_JoystickID id, Uint8 axis, Sint16 value) {
     int slot = slotOf(id);
     if (slot < 0 || pads_[slot].controller == nullptr)
         return;
-    const unsigned bit = 1u << navIndex;
-    if (down)
-        pads_[slot].navHeld |= bit;
+    PadAxis which = PadAxis::Count;
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX)
+        which = PadAxis::LeftX;
+    else if (axis == SDL_CONTROLLER_AXIS_LEFTY)
+        which = PadAxis::LeftY;
     else
-        pads_[slot].navHeld &= ~bit;
-    Input::setKey(kNavKeys[navIndex], down);
+        return;
+    // SDL's range is -32768..32767; full travel either way reads as 1.
+    Input::setPadAxis(slot, which, static_cast<float>(value) / 32767.0f);
 }
 
 int SdlInput::slotOf(SDL_JoystickID id) const {

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/di/extra_args.h"
 #include "engine/input/input.h"
+#include "engine/input/nav_input.h"
 #include "engine/ui/ui_events.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_state_start.h"
@@ -65,19 +66,17 @@ const char* GameController::StateName(GameStates s) {
 
 bool GameController::PressedThisFrame() const {
     using engine::Input;
-    using engine::Key;
+    using engine::NavInput;
     const bool pointer = Input::pointerDown() && !(uiEvents && uiEvents->pressStartedOverUi());
-    return pointer || Input::keyDown(Key::A) || Input::keyDown(Key::Joy1Button0) ||
-           Input::keyDown(Key::Joy2Button0);
+    return pointer || NavInput::down(engine::NavAction::Confirm);
 }
 
 bool GameController::ReleasedThisFrame() const {
     using engine::Input;
-    using engine::Key;
+    using engine::NavInput;
     // The release of a press that went to a button (given up or slid off it) strikes nothing.
     const bool pointer = Input::pointerUp() && !(uiEvents && uiEvents->pressStartedOverUi());
-    return pointer || Input::keyUp(Key::A) || Input::keyUp(Key::Joy1Button0) ||
-           Input::keyUp(Key::Joy2Button0);
+    return pointer || NavInput::up(engine::NavAction::Confirm);
 }
 
 void GameController::Initialize() {

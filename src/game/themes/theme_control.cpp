@@ -2,7 +2,7 @@
 
 #include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
-#include "engine/input/input.h"
+#include "engine/input/nav_input.h"
 #include "game/themes/ui_theme.h"
 
 namespace Vantry {
@@ -34,9 +34,9 @@ void ThemeControl::ShowFinger() {
 }
 
 void ThemeControl::update(float) {
-    using engine::Input;
-    using engine::Key;
-    if (Input::keyDown(Key::S) || Input::keyDown(Key::Escape)) {
+    using engine::NavAction;
+    using engine::NavInput;
+    if (NavInput::down(NavAction::Back)) {
         if (engine::UiButton* back = backButton.get()) {
             back->click();
             return;
@@ -46,13 +46,13 @@ void ThemeControl::update(float) {
         return;
     const int count = static_cast<int>(theme.size());
     engine::UiRect* strip = content.get();
-    if (Input::keyDown(Key::Left)) {
+    if (NavInput::down(NavAction::Left)) {
         if (cur > 0) {
             --cur;
             if (strip)
                 strip->setAnchoredPosition(strip->anchoredPosition() + engine::Vec2{kStep, 0.0f});
         }
-    } else if (Input::keyDown(Key::Right)) {
+    } else if (NavInput::down(NavAction::Right)) {
         if (cur < count - 1) {
             ++cur;
             if (strip)
@@ -61,8 +61,7 @@ void ThemeControl::update(float) {
     }
     choose = theme[static_cast<std::size_t>(cur)];
     ShowFinger();
-    if (!(Input::keyDown(Key::A) || Input::keyDown(Key::Joy1Button0) ||
-          Input::keyDown(Key::Joy2Button0)))
+    if (!NavInput::down(NavAction::Confirm))
         return;
     engine::SceneObject* coinsNeed = choose->find("BtnCoinsNeed");
     engine::SceneObject* select = choose->find("BtnSelect");

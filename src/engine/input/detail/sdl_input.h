@@ -5,18 +5,22 @@
 #include <array>
 #include <functional>
 
+#include "engine/input/input.h"
+
 namespace engine {
 
 // Feeds the input state from SDL events: the left mouse button and the first finger drive the
-// primary pointer; A, S, Escape (and Android's back key), the arrows and Return drive keys;
-// button A of a game controller, or button 0 of a plain joystick, drives Joy1Button0 or
-// Joy2Button0 for the first and second device connected. A game controller's d-pad drives the
-// arrow keys and its B and Back buttons drive Escape, for menus on a TV; a key the keyboard and
-// a pad both drive follows the latest press or release of either.
+// primary pointer; A, S, Escape (and Android's back key), the arrows, Return, the keypad's
+// Enter, Space, F11 and Select (a remote's centre) drive keys. The first two devices connected
+// are pads 1 and 2 (Input's slots 0 and 1). A game controller's buttons A, B, X, Y, Back,
+// Start and the d-pad and its left stick drive the pad's state, by the controller mapping; a
+// plain joystick's button 0 is its button A and nothing else counts. Input turns some pad
+// buttons into keys (A into Joy1Button0 or Joy2Button0, the d-pad into the arrows, B and Back
+// into Escape), for menus on a TV.
 class SdlInput {
   public:
     // Devices beyond this many are not opened.
-    static constexpr int kPadSlots = 2;
+    static constexpr int kPadSlots = Input::kPadSlots;
 
     // Starts SDL's game controller (and joystick) support; devices open as their added events
     // arrive, which SDL also sends for devices already connected.
@@ -55,8 +59,6 @@ class SdlInput {
         SDL_JoystickID id = -1;
         SDL_GameController* controller = nullptr;
         SDL_Joystick* joystick = nullptr;
-        // The arrow and Escape keys this pad holds down, one bit each (see kNavKeys).
-        unsigned navHeld = 0;
         bool open() const { return controller != nullptr || joystick != nullptr; }
     };
 
@@ -66,9 +68,9 @@ class SdlInput {
     void openController(int deviceIndex);
     void openJoystick(int deviceIndex);
     void closePad(SDL_JoystickID id);
-    void padButton(SDL_JoystickID id, bool fromController, bool down);
-    // A controller button that stands for a key (d-pad, B, Back).
-    void padNavButton(SDL_JoystickID id, int navIndex, bool down);
+    void padButton(SDL_JoystickID id, bool fromController, PadButton button, bool down);
+    // A controller's left stick; its other axes have no use here.
+    void padAxis(SDL_JoystickID id, Uint8 axis, Sint16 value);
     int slotOf(SDL_JoystickID id) const;
     int freeSlot() const;
 
