@@ -134,7 +134,8 @@ TEST_F(SocialScript, TheGameOverButtonsOpenTheOverlayAtEveryScreenShape) {
             // The achievements screen: one row per authored achievement, with its title, in
             // the authored order. The leaderboard's: its best score, without the list.
             const json& rows = open["services"]["overlay"]["rows"];
-            EXPECT_EQ(open["menu"]["texts"]["txtSocialBest"], "0");
+            // The run ended on hole 1, and the best is never below the run just played.
+            EXPECT_EQ(open["menu"]["texts"]["txtSocialBest"], "1");
             if (c.listsAchievements) {
                 ASSERT_EQ(rows.size(), 6u) << rows.dump();
                 EXPECT_EQ(rows[0]["title"], "打到关卡 10");
