@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace engine {
 
@@ -12,5 +13,7 @@ std::filesystem::path defaultDataFolder();
 // The game's resources root, found beside the executable: <exe dir>/Assets/Vantry/Resources in
 // the build tree, <exe dir>/../share/vantry-golf/Assets/Vantry/Resources once installed.
 std::optional<std::filesystem::path> findResourcesRoot();
+// The error line for a run that found no resources root: the folders it looked in.
+std::string missingResourcesText();
 
 }  // namespace engine
