@@ -284,6 +284,32 @@ TEST_F(MenuScript, TheExitButtonQuitsCleanly) {
     EXPECT_FALSE(fs::exists(dir_ / "never.json"));
 }
 
+TEST_F(MenuScript, TheShownPanelsTextWinsAFieldNameTwoRecordsShare) {
+    // Both the game-over screen and the closed theme shop have a txtCoinsQTY.
+    const std::string script = "5 trigger GameTestEvent.GameOver\n40 report " + path("a.json") +
+                               "\n41 relay MenuEventGameOver.BtnThemeshow\n80 report " +
+                               path("b.json") + "\n";
+    ASSERT_EQ(run("960x640", script, "--pref CoinsCount=25"), 0);
+    const nlohmann::json a = report("a.json");
+    ASSERT_EQ(a["menu"]["state"], "GameOver");
+    EXPECT_EQ(a["menu"]["texts"]["txtCoinsQTY"], "25") << a["menu"]["texts"].dump();
+    const nlohmann::json& byRecord = a["menu"]["textsByRecord"];
+    EXPECT_EQ(byRecord["MenuStateGameOver"]["txtCoinsQTY"], "25") << byRecord.dump();
+    EXPECT_EQ(byRecord["MenuStateTheme"]["txtCoinsQTY"], "0") << "the closed shop's, kept apart";
+    // Every text of the flat list is one record's text of the same name.
+    for (auto it = a["menu"]["texts"].begin(); it != a["menu"]["texts"].end(); ++it) {
+        bool found = false;
+        for (const nlohmann::json& fields : byRecord)
+            found = found || (fields.contains(it.key()) && fields[it.key()] == it.value());
+        EXPECT_TRUE(found) << it.key();
+    }
+
+    const nlohmann::json b = report("b.json");
+    ASSERT_EQ(b["menu"]["state"], "ThemeShow");
+    EXPECT_EQ(b["menu"]["texts"]["txtCoinsQTY"], "25");
+    EXPECT_EQ(b["menu"]["textsByRecord"]["MenuStateTheme"]["txtCoinsQTY"], "25");
+}
+
 TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {
     const std::string script =
         "5 relay MenuEvent.BtnClose\n6 relay MenuEvent.GiftOpen\n7 relay MenuEvent.BtnGetCoins\n"
