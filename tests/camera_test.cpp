@@ -92,10 +92,10 @@ TEST(CameraBand, ATooWideScreenShowsACentredBandOfTheWidestShape) {
         {16384, 640, 4.0f, {6912, 0, 2560, 640}},  // the widest the command line takes
         {16384, 64, 4.0f, {8064, 0, 256, 64}},
         {16384, 1, 4.0f, {8190, 0, 4, 1}},
-        {1001, 250, 4.0f, {0, 0, 1000, 250}},      // whole pixels, an odd one on the right
+        {1001, 250, 4.0f, {0, 0, 1000, 250}},  // whole pixels, an odd one on the right
         {1003, 250, 4.0f, {1, 0, 1000, 250}},
-        {1, 16384, 4.0f, {0, 0, 1, 16384}},        // tall screens are never banded
-        {16384, 64, 0.0f, {0, 0, 16384, 64}},      // no widest shape
+        {1, 16384, 4.0f, {0, 0, 1, 16384}},    // tall screens are never banded
+        {16384, 64, 0.0f, {0, 0, 16384, 64}},  // no widest shape
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <random>
@@ -216,7 +216,10 @@ TEST(LogHistogramTest, PercentilesOfKnownSeriesAreWithinHalfAPercent) {
         {"uniform 0..100", series(50'000, [&] { return uniform(random); }), false},
         {"exponential, long tail", series(50'000, [&] { return spiky(random); }), false},
         {"allocation counts 0, 76, 144, 269",
-         series(40'000, [&] { return std::array{0.0, 76.0, 144.0, 269.0}[random() % 4]; }),
+         series(40'000,
+                [&] {
+                    return std::array{0.0, 76.0, 144.0, 269.0}[random() % 4];
+                }),
          true},
         {"one value", std::vector<double>(1000, 16.6), true},
         {"undrawn frames: zeros and a few draws",
