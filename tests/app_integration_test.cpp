@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 
 struct RunResult {
     int status = -1;
-    std::string output;
+    std::string output;  // stdout, and stderr too unless the run kept them apart
+    std::string errors;  // stderr of a run that kept the two apart
 };
 
 std::string quote(const std::string& s) {
@@ -59,6 +61,24 @@ class AppRun : public ::testing::Test {
             result.output.append(buffer, n);
         int raw = pclose(pipe);
         result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return result;
+    }
+    // The same run with stdout in `output` and stderr in `errors`.
+    RunResult runApart(const std::string& args, const std::string& binary = VANTRY_GAME_BINARY) {
+        const fs::path errors = dir_ / "stderr.txt";
+        RunResult result;
+        std::string command = quote(binary) + " " + args + " 2>" + quote(errors.string());
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return result;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.output.append(buffer, n);
+        int raw = pclose(pipe);
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.errors = readFile(errors);
+        fs::remove(errors);
         return result;
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -452,6 +472,95 @@ TEST_F(AppRun, AnUndrawnRunReportsAndShowsWhatTheDrawnRunDoes) {
     EXPECT_NE(refused.output.find("--no-draw needs --headless"), std::string::npos)
         << refused.output;
     EXPECT_NE(refused.output.find("usage: vantry-golf"), std::string::npos) << refused.output;
+}
+
+// Whether some line of text is `line`, or starts with it when `prefix`.
+bool hasLine(const std::string& text, const std::string& line, bool prefix = false) {
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);)
+        if (prefix ? l.rfind(line, 0) == 0 : l == line)
+            return true;
+    return false;
+}
+
+TEST_F(AppRun, LogLinesGoToStderrAndStdoutCarriesOnlyWhatWasAskedFor) {
+    // A self-played run with the pull control rolls winds and throws.
+    RunResult played = runApart(dataArgs() + " --frames 2400 --no-draw --autoplay --control pull" +
+                                " --pref IsTutorialPassed=1");
+    ASSERT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(played.output, "");
+    EXPECT_TRUE(hasLine(played.errors, "currWindSpeed: ", true)) << played.errors;
+    EXPECT_TRUE(hasLine(played.errors, "ThrowObj")) << played.errors;
+
+    // The game-over screen's exit button pressed twice: armed, then quits.
+    write("exit.txt",
+          "2 trigger GameTestEvent.GameOver\n10 relay MenuEventGameOver.BtnExit\n"
+          "12 relay MenuEventGameOver.BtnExit\n");
+    RunResult exited =
+        runApart(dataArgs() + " --frames 100 --play-input " + quote(path("exit.txt")));
+    ASSERT_EQ(exited.status, 0) << exited.errors;
+    EXPECT_EQ(exited.output, "");
+    EXPECT_TRUE(hasLine(exited.errors, "50")) << exited.errors;
+    EXPECT_TRUE(hasLine(exited.errors, "60")) << exited.errors;
+
+    // Errors, as before, on stderr.
+    write("err.txt", "1 trigger Debug.LogError boom\n");
+    RunResult failed = runApart(dataArgs() + " --frames 3 --play-input " + quote(path("err.txt")));
+    EXPECT_EQ(failed.output, "");
+    EXPECT_TRUE(hasLine(failed.errors, "error: boom")) << failed.errors;
+
+    for (const char* asked : {"--help", "--version"}) {
+        RunResult r = runApart(asked);
+        EXPECT_EQ(r.status, 0) << asked;
+        EXPECT_NE(r.output.find("vantry-golf"), std::string::npos) << asked << r.output;
+        EXPECT_EQ(r.errors, "") << asked;
+    }
+}
+
+TEST_F(AppRun, ARunWithoutItsDataEndsAtOnceNamingWhatIsMissing) {
+    // The binary copied alone into a folder, then given data of its own to break.
+    const fs::path game = dir_ / "game";
+    fs::create_directories(game);
+    const fs::path binary = game / "vantry-golf";
+    fs::copy_file(VANTRY_GAME_BINARY, binary);
+    const fs::path resources = game / "Assets" / "Vantry" / "Resources";
+    const fs::path scene = resources / "Scenes" / "Main.prefab";
+    const fs::path shipped = fs::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources";
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::string missing;  // the one error line names this
+    };
+    const std::vector<Case> cases = {
+        {"the binary alone", [] {}, "Assets/Vantry/Resources is missing: looked in " + game.string()},
+        {"no scene",
+         [&] {
+             fs::create_directories(resources.parent_path());
+             fs::copy(shipped, resources, fs::copy_options::recursive);
+             fs::remove(scene);
+         },
+         "The scene \"Scenes/Main\" is missing"},
+        {"a scene that is not JSON", [&] { std::ofstream(scene) << "{\"objects\": ["; },
+         "Scenes/Main"},
+        {"a scene without its installers", [&] { std::ofstream(scene) << "{\"objects\": []}"; },
+         "lacks its VantryInstaller or MenuInstaller"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        RunResult r = runApart(dataArgs() + " --frames 600 --report " + quote(path("r.json")),
+                               binary.string());
+        EXPECT_EQ(r.status, 1) << r.errors;
+        EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+        EXPECT_EQ(r.errors.rfind("error: ", 0), 0u) << r.errors;
+        EXPECT_NE(r.errors.find(c.missing), std::string::npos) << r.errors;
+        EXPECT_FALSE(fs::exists(dir_ / "r.json")) << "no frame ran, so no report is written";
+    }
+    // The same copy with its data intact runs.
+    fs::remove_all(resources);
+    fs::copy(shipped, resources, fs::copy_options::recursive);
+    RunResult ok = runApart(dataArgs() + " --frames 2", binary.string());
+    EXPECT_EQ(ok.status, 0) << ok.errors;
 }
 
 TEST_F(AppRun, HelpAndVersion) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +16,14 @@
 #include "alloc/alloc_counter.h"
 #include "engine/app/autoplay_input.h"
 #include "engine/core/random.h"
+#include "engine/di/container.h"
+#include "engine/resources/json_reader.h"
 #include "engine/input/input.h"
+#include "game/ball/punch_cursor.h"
 #include "game/ball/trajectory/pull_ctrl.h"
+#include "game/ball/wind_speed_generator.h"
+#include "game/course/level.h"
+#include "game/course/levels_manager.h"
 #include "game/flow/autoplay/autoplay_brain.h"
 #include "game/flow/autoplay/course_windows.h"
 #include "game/flow/game_event.h"
@@ -222,6 +230,95 @@ TEST_F(AutoplayInGame, ItsOwnWorkAllocatesNothingPerFrameInPlayOrAtAGameOver) {
         EXPECT_GE(player->GetStats().holed, 5);
         EXPECT_GE(player->GetStats().runs, c.minRuns);
         // The hand goes with this case: the game lets go of it first.
+        game_.stop();
+        engine().setAutoplay(nullptr);
+    }
+}
+
+// The throws of the pull control, as the game receives them.
+engine::Vec2 gLastThrow;
+int gThrows = 0;
+void recordThrow(engine::Vec2 velocity) {
+    gLastThrow = velocity;
+    ++gThrows;
+}
+
+// The wind the HUD shows decides which measured window the autoplay aims from: a tailwind's
+// (positive, the arrow pointing right) or a headwind's (negative). Windows made up for the first
+// hole, far apart, show which one it took.
+TEST_F(AutoplayInGame, TheShownWindsSignPicksTheWindowOfThatWind) {
+    constexpr int kWind = 6;
+    struct Case {
+        const char* control;
+        int wind;
+        float aim;  // the centre of the window measured at that wind, degrees
+    };
+    const Case cases[] = {{"pull", kWind, 30.0f},   {"pull", -kWind, 60.0f},
+                          {"pull", 0, 45.0f},       {"rotate", kWind, 25.0f},
+                          {"rotate", -kWind, 65.0f}, {"rotate", 0, 45.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " at wind " + std::to_string(c.wind));
+        TearDown();
+        SetUp();
+        engine().prefs().setInt("IsTutorialPassed", 1);
+        AutoplayHand hand(1, 0, kFrame);
+        engine().setAutoplay(&hand);
+        engine().setLaunchOption("control", c.control);
+        engine().loop().stages().ticks = [this] { game_.tick(); };
+        game_.start(engine());
+        engine::Container& container = *game_.container();
+        // Every hole gets exactly this wind.
+        ASSERT_TRUE(engine::readRecordText(
+            c.wind == 0 ? std::string(R"({"windFreq": 0})")
+                        : R"({"windFreq": 1, "minSpeed": )" + std::to_string(c.wind) +
+                              R"(, "maxSpeed": )" + std::to_string(c.wind + 1) + "}",
+            *container.resolve<Vantry::WindSpeedGenerator::Settings>(), "wind"));
+
+        const std::string hole = container.resolve<Vantry::LevelsManager>()->CurrentLevel()->Name();
+        auto window = [](int wind, float centre) {
+            Vantry::ShotWindow w;
+            w.wind = wind;
+            w.power = 3;
+            w.length = 1.5f;
+            w.from = centre - 2.0f;
+            w.to = centre + 2.0f;
+            return w;
+        };
+        auto windows = std::make_shared<Vantry::CourseWindows>();
+        Vantry::HoleShotWindows made;
+        made.name = hole;
+        made.pull = {window(-kWind, 60.0f), window(0, 45.0f), window(kWind, 30.0f)};
+        made.rotateAndPower = {window(-kWind, 65.0f), window(0, 45.0f), window(kWind, 25.0f)};
+        windows->holes = {made};
+        Vantry::AutoplayPlayer player(container, windows);
+        hand.setBrain(&player);
+
+        gThrows = 0;
+        Dellen::BallTrajectory::PullCtrl::OnThrowBall.add(&recordThrow);
+        auto cursor = container.resolve<Vantry::PunchCursor>();
+        float stoppedAt = -1.0f;
+        int shownWind = 99;
+        for (std::uint64_t frame = 0; frame < 900 && gThrows == 0 && stoppedAt < 0.0f; ++frame) {
+            Input::beginFrame();
+            hand.applyFor(frame);
+            engine().loop().runFrame(static_cast<float>(kFrame));
+            hand.afterFrame(frame);
+            shownWind = player.ShownWind();
+            // The arrow stands still where the press stopped it while the power dots pulse.
+            if (cursor->CurrentState() == Vantry::PunchStates::Power)
+                stoppedAt = cursor->PunchDirHolder()->localAngleZ();
+        }
+        EXPECT_EQ(shownWind, c.wind);
+        const bool pull = std::string(c.control) == "pull";
+        if (pull) {
+            ASSERT_EQ(gThrows, 1);
+            const float thrown = std::atan2(gLastThrow.y, gLastThrow.x) * 57.29578f;
+            EXPECT_NEAR(thrown, c.aim, 3.0f);
+        } else {
+            ASSERT_GE(stoppedAt, 0.0f) << "no press";
+            EXPECT_NEAR(stoppedAt, c.aim, 3.0f);
+        }
+        hand.setBrain(nullptr);
         game_.stop();
         engine().setAutoplay(nullptr);
     }

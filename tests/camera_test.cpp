@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/headless_screen.h"
 #include "engine/resources/json_reader.h"
 #include "game/flow/camera_ratio_maker.h"
 #include "game/util/tools.h"
@@ -75,6 +77,52 @@ TEST(CameraRatioSettings, ReadsAuthoredValuesAndKeepsDefaultsForMissingKeys) {
     EXPECT_FLOAT_EQ(s.TargetWidth(), 960.0f);
     EXPECT_FLOAT_EQ(s.TargetHeight(), 640.0f);
     EXPECT_FLOAT_EQ(s.MinCameraSize(), 0.0f) << "no minimum unless one is authored";
+}
+
+// The band a camera with a widest shape shows the world in, and the conversions through it.
+TEST(CameraBand, ATooWideScreenShowsACentredBandOfTheWidestShape) {
+    struct Case {
+        int width, height;
+        float maxAspect;
+        engine::Rect band;
+    };
+    const Case cases[] = {
+        {960, 640, 4.0f, {0, 0, 960, 640}},        // ordinary shapes are untouched
+        {2560, 640, 4.0f, {0, 0, 2560, 640}},      // exactly the widest
+        {16384, 640, 4.0f, {6912, 0, 2560, 640}},  // the widest the command line takes
+        {16384, 64, 4.0f, {8064, 0, 256, 64}},
+        {16384, 1, 4.0f, {8190, 0, 4, 1}},
+        {1001, 250, 4.0f, {0, 0, 1000, 250}},  // whole pixels, an odd one on the right
+        {1003, 250, 4.0f, {1, 0, 1000, 250}},
+        {1, 16384, 4.0f, {0, 0, 1, 16384}},    // tall screens are never banded
+        {16384, 64, 0.0f, {0, 0, 16384, 64}},  // no widest shape
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::HeadlessScreen screen(c.width, c.height);
+        engine::Camera cam;
+        cam.setOrthographicSize(5.0f);
+        cam.setMaxAspect(c.maxAspect);
+        EXPECT_EQ(cam.viewRect(), c.band);
+        EXPECT_FLOAT_EQ(cam.aspect(), c.band.width / c.band.height);
+        EXPECT_FLOAT_EQ(cam.visibleWidth(), 10.0f * c.band.width / c.band.height);
+        // The view's edges land on the band's, and a pixel maps back where it came from.
+        const engine::Vec2 left = cam.worldToScreen({cam.leftX(), cam.topY(), 0.0f});
+        const engine::Vec2 right = cam.worldToScreen({cam.rightX(), cam.bottomY(), 0.0f});
+        EXPECT_NEAR(left.x, c.band.x, 1e-2f);
+        EXPECT_NEAR(left.y, 0.0f, 1e-2f);
+        EXPECT_NEAR(right.x, c.band.xMax(), 1e-2f);
+        EXPECT_NEAR(right.y, c.band.height, 1e-2f);
+        const engine::Vec2 pixel{c.band.x + c.band.width * 0.25f, c.band.height * 0.75f};
+        const engine::Vec2 back = cam.worldToScreen(cam.screenToWorld(pixel));
+        EXPECT_NEAR(back.x, pixel.x, 1e-2f);
+        EXPECT_NEAR(back.y, pixel.y, 1e-2f);
+        const engine::ScreenTransform drawn = cam.worldToPixels();
+        EXPECT_NEAR(drawn.apply({cam.leftX(), 0.0f}).x, c.band.x, 1e-2f);
+    }
+    engine::Camera cam;
+    cam.setMaxAspect(-1.0f);
+    EXPECT_FLOAT_EQ(cam.maxAspect(), 0.0f) << "a negative shape is refused";
 }
 
 class CameraRatioScene : public GameFixture {

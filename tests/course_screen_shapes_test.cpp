@@ -1,4 +1,5 @@
-// The real game started on screens from 1:1 to 4:1 wide and a tall phone: the course is laid
+// The real game started on screens from 1:1 to 4:1 wide, a tall phone and the most extreme shapes
+// the command line takes (shown in a 4:1 band where wider): the course is laid
 // without an error line, covers the camera's whole view edge to edge, keeps a hole ahead of
 // the current one, and goes on doing so hole after hole and over new runs, all from the pooled
 // copies made at start.
@@ -193,7 +194,11 @@ INSTANTIATE_TEST_SUITE_P(Screens, CourseScreenShapes,
                          testing::Values(Screen{640, 640}, Screen{960, 640}, Screen{1280, 720},
                                          Screen{1920, 1080}, Screen{2400, 1080}, Screen{2560, 1080},
                                          Screen{2880, 960}, Screen{3840, 1080}, Screen{5120, 1440},
-                                         Screen{2560, 640}, Screen{1080, 2160}),
+                                         Screen{2560, 640}, Screen{1080, 2160},
+                                         // The extremes the command line takes: a view wider
+                                         // than 4:1 is shown in a 4:1 band.
+                                         Screen{16384, 64}, Screen{16384, 640},
+                                         Screen{16384, 1}, Screen{1, 16384}, Screen{1, 1}),
                          screenName);
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <random>
@@ -13,10 +16,19 @@
 #include <vector>
 
 #include "alloc/alloc_counter.h"
+#include "engine/app/log_histogram.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer's runtime (its header does not come with this compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
 using engine::FrameStats;
+using engine::LogHistogram;
 using nlohmann::json;
 
 std::set<std::string> keysOf(const json& j) {
@@ -121,7 +133,7 @@ TEST(FrameStatsTest, AddFrameNeverAllocatesEvenPastCapacity) {
     EXPECT_DOUBLE_EQ(j["update_ms"]["max"].get<double>(), 900.0);
     EXPECT_DOUBLE_EQ(j["draw_ms"]["max"].get<double>(), 800.0);
     EXPECT_EQ(j["allocations_per_frame"]["max"], 70);
-    // Percentiles describe the stored (first) frames only.
+    // One spike in a thousand frames is above the 99th percentile.
     EXPECT_DOUBLE_EQ(j["update_ms"]["p99"].get<double>(), 1.0);
     EXPECT_EQ(j["allocations_per_frame"]["median"], 1);
 }
@@ -134,6 +146,135 @@ TEST(FrameStatsTest, HugeExpectedFrameCountsAreCapped) {
         stats.addFrame(i, 0.0, 0);
     EXPECT_EQ(engine::allocationCount() - before, 0u);
     EXPECT_DOUBLE_EQ(json::parse(stats.toJson())["update_ms"]["median"].get<double>(), 499.0);
+}
+
+// Bytes of heap in use by the whole process now.
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#endif
+}
+
+TEST(FrameStatsTest, MemoryStaysSmallAtAnyRunLength) {
+    const std::size_t before = heapInUse();
+    std::size_t during = 0;
+    {
+        // Two million frames: over half an hour at 60 frames a second.
+        const std::size_t frames = 2'000'000;
+        auto stats = std::make_unique<FrameStats>(frames);
+        for (std::size_t i = 0; i < frames; ++i)
+            stats->addFrame(static_cast<double>(i % 997) * 0.01, 4.5, i % 300);
+        during = heapInUse();
+        EXPECT_EQ(json::parse(stats->toJson())["frames"], frames);
+    }
+    EXPECT_LT(during - before, std::size_t{1} << 20) << "bytes held by the statistics";
+}
+
+TEST(FrameStatsTest, ALongRunsPercentilesCoverEveryFrame) {
+    // The first stretch is quick, the long rest is slow and allocates: the median is the rest's.
+    FrameStats stats(2'000'000);
+    for (int i = 0; i < 600'000; ++i)
+        stats.addFrame(1.0, 2.0, 0);
+    for (int i = 0; i < 1'400'000; ++i)
+        stats.addFrame(10.0, 20.0, 76);
+    json j = json::parse(stats.toJson());
+    EXPECT_EQ(j["frames"], 2'000'000);
+    EXPECT_DOUBLE_EQ(j["update_ms"]["median"].get<double>(), 10.0);
+    EXPECT_DOUBLE_EQ(j["draw_ms"]["median"].get<double>(), 20.0);
+    EXPECT_DOUBLE_EQ(j["update_ms"]["p99"].get<double>(), 10.0);
+    EXPECT_EQ(j["allocations_per_frame"]["median"], 76);
+}
+
+// The exact nearest-rank percentile of a series.
+double exactPercentile(std::vector<double> samples, int percent) {
+    std::sort(samples.begin(), samples.end());
+    std::size_t rank = (static_cast<std::size_t>(percent) * samples.size() + 99) / 100;
+    return samples[std::clamp<std::size_t>(rank, 1, samples.size()) - 1];
+}
+
+TEST(LogHistogramTest, PercentilesOfKnownSeriesAreWithinHalfAPercent) {
+    std::mt19937 random(11);
+    auto series = [&](std::size_t n, auto draw) {
+        std::vector<double> v(n);
+        for (double& x : v)
+            x = draw();
+        return v;
+    };
+    std::lognormal_distribution<double> frameTimes(std::log(5.0), 0.6);
+    std::uniform_real_distribution<double> uniform(0.0, 100.0);
+    std::exponential_distribution<double> spiky(0.5);
+    struct Case {
+        const char* name;
+        std::vector<double> samples;
+        bool exact;  // few distinct values, each alone in its bucket
+    };
+    const std::vector<Case> cases = {
+        {"frame times around 5 ms", series(200'000, [&] { return frameTimes(random); }), false},
+        {"uniform 0..100", series(50'000, [&] { return uniform(random); }), false},
+        {"exponential, long tail", series(50'000, [&] { return spiky(random); }), false},
+        {"allocation counts 0, 76, 144, 269",
+         series(40'000,
+                [&] {
+                    return std::array{0.0, 76.0, 144.0, 269.0}[random() % 4];
+                }),
+         true},
+        {"one value", std::vector<double>(1000, 16.6), true},
+        {"undrawn frames: zeros and a few draws",
+         series(10'000, [&] { return random() % 50 == 0 ? 4.5 : 0.0; }), true},
+        {"whole counts 1..60", series(10'000, [&] { return 1.0 + random() % 60; }), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogHistogram h;
+        for (double x : c.samples)
+            h.add(x);
+        EXPECT_EQ(h.count(), c.samples.size());
+        for (int p : {1, 10, 50, 90, 99, 100}) {
+            SCOPED_TRACE(p);
+            const double want = exactPercentile(c.samples, p);
+            if (c.exact)
+                EXPECT_DOUBLE_EQ(h.percentile(p), want);
+            else
+                EXPECT_NEAR(h.percentile(p), want, want * LogHistogram::kRelativeError + 1e-12);
+        }
+    }
+    EXPECT_EQ(LogHistogram().percentile(50), 0.0) << "empty";
+}
+
+TEST(LogHistogramTest, SamplesOutsideTheBucketRangeShareTheEndBuckets) {
+    // A shared bucket reads back as the middle of the samples it got.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> samples;
+        int percent;
+        double expected;
+    };
+    const std::vector<Case> cases = {
+        {"below the lowest bucket", {1e-6, 2e-6, 3e-6}, 50, 2e-6},
+        {"above the top bucket", {5e9, 7e9}, 100, 6e9},
+        {"zeros", {0.0, 0.0, 1.0}, 50, 0.0},
+        {"NaN counts as zero", {nan, 1.0, 1.0}, 1, 0.0},
+        {"one value alone in its bucket", {0.5, 250.0, 250.0}, 1, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogHistogram h;
+        for (double x : c.samples)
+            h.add(x);
+        EXPECT_DOUBLE_EQ(h.percentile(c.percent), c.expected);
+    }
+}
+
+TEST(LogHistogramTest, AddNeverAllocates) {
+    LogHistogram h;
+    std::uint64_t before = engine::allocationCount();
+    for (int i = 0; i < 10'000; ++i)
+        h.add(i * 0.37);
+    EXPECT_EQ(engine::allocationCount() - before, 0u);
 }
 
 }  // namespace

@@ -81,16 +81,18 @@ TEST_F(LogTest, KeptLinesAreBoundedButErrorsAreStillCounted) {
     EXPECT_EQ(Log::errorCount(), total);
 }
 
-TEST_F(LogTest, EchoWritesErrorsToStderrAndInfoToStdout) {
+TEST_F(LogTest, EchoWritesEveryLineToStderrAndNothingToStdout) {
     Log::setEcho(true);
+    Log::setDevBuild(true);
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     Log::error("bad hole index 12");
     Log::info("hole 4");
+    Log::dev("sign-in skipped");
     std::string out = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "error: bad hole index 12\n");
-    EXPECT_EQ(out, "hole 4\n");
+    EXPECT_EQ(err, "error: bad hole index 12\nhole 4\nsign-in skipped\n");
+    EXPECT_EQ(out, "");
 
     Log::setEcho(false);
     testing::internal::CaptureStderr();

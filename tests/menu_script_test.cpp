@@ -284,6 +284,114 @@ TEST_F(MenuScript, TheExitButtonQuitsCleanly) {
     EXPECT_FALSE(fs::exists(dir_ / "never.json"));
 }
 
+TEST_F(MenuScript, TheShownPanelsTextWinsAFieldNameTwoRecordsShare) {
+    // Both the game-over screen and the closed theme shop have a txtCoinsQTY.
+    const std::string script = "5 trigger GameTestEvent.GameOver\n40 report " + path("a.json") +
+                               "\n41 relay MenuEventGameOver.BtnThemeshow\n80 report " +
+                               path("b.json") + "\n";
+    ASSERT_EQ(run("960x640", script, "--pref CoinsCount=25"), 0);
+    const nlohmann::json a = report("a.json");
+    ASSERT_EQ(a["menu"]["state"], "GameOver");
+    EXPECT_EQ(a["menu"]["texts"]["txtCoinsQTY"], "25") << a["menu"]["texts"].dump();
+    const nlohmann::json& byRecord = a["menu"]["textsByRecord"];
+    EXPECT_EQ(byRecord["MenuStateGameOver"]["txtCoinsQTY"], "25") << byRecord.dump();
+    EXPECT_EQ(byRecord["MenuStateTheme"]["txtCoinsQTY"], "0") << "the closed shop's, kept apart";
+    // Every text of the flat list is one record's text of the same name.
+    for (auto it = a["menu"]["texts"].begin(); it != a["menu"]["texts"].end(); ++it) {
+        bool found = false;
+        for (const nlohmann::json& fields : byRecord)
+            found = found || (fields.contains(it.key()) && fields[it.key()] == it.value());
+        EXPECT_TRUE(found) << it.key();
+    }
+
+    const nlohmann::json b = report("b.json");
+    ASSERT_EQ(b["menu"]["state"], "ThemeShow");
+    EXPECT_EQ(b["menu"]["texts"]["txtCoinsQTY"], "25");
+    EXPECT_EQ(b["menu"]["textsByRecord"]["MenuStateTheme"]["txtCoinsQTY"], "25");
+}
+
+// Each relay pressed while the panel that answers it is on screen, and what its handler does,
+// as the report tells it. A relay wired to another callback, or a state that subscribed another
+// handler, changes one of these.
+TEST_F(MenuScript, EachRelayReachesItsOwnHandler) {
+    using nlohmann::json;
+    const std::string gameOver = "5 trigger GameTestEvent.GameOver\n";
+    const std::string achievements = gameOver + "20 relay MenuEventGameOver.BtnAchievsShow\n";
+    struct Case {
+        std::string opens;  // script lines that put the answering panel on screen
+        std::string relay;
+        std::vector<std::pair<std::string, json>> expected;  // JSON pointer, value
+    };
+    const json none = json::array();
+    const std::vector<Case> cases = {
+        {gameOver, "MenuEventGameOver.BtnSoundOn", {{"/prefs/IsSoundOn", 0}}},
+        {gameOver, "MenuEventGameOver.BtnRestart", {{"/game/state", "Playing"}}},
+        {gameOver, "MenuEventGameOver.BtnThemeshow", {{"/menu/state", "ThemeShow"}}},
+        {gameOver, "MenuEventGameOver.BtnCoins4RewVideo",
+         {{"/services/rewardedVideos", 1}, {"/menu/state", "GameOver"}}},
+        {gameOver, "MenuEventGameOver.BtnLike",
+         {{"/services/urls/0/opened", true}, {"/menu/state", "GameOver"}}},
+        {gameOver, "MenuEventGameOver.BtnGift", {{"/menu/state", "Gift"}}},
+        {gameOver, "MenuEventGameOver.BtnShare",
+         {{"/services/shares/0/text", "我打到了关卡 1 #VantryGolf 你能超过我吗？"}}},
+        {gameOver, "MenuEventGameOver.BtnLeadeBoards",
+         {{"/services/scoresReported", json::array({0})},
+          {"/services/overlay/view", "Leaderboard"}}},
+        {gameOver, "MenuEventGameOver.BtnAchievsShow",
+         {{"/services/scoresReported", none}, {"/services/overlay/view", "Achievements"}}},
+        {achievements, "SocialViewEvent.BtnClose", {{"/services/overlay", nullptr}}},
+        {"5 trigger MenuTestEvent.InGameTimer\n", "MenuEvent.BtnClose",
+         {{"/game/state", "GameOver"}, {"/prefs/GameOverCountSum", 1}}},
+        {"5 trigger MenuTestEvent.Tutorial\n", "MenuEvent.BtnClose",
+         {{"/game/state", "GameOver"}, {"/prefs/GameOverCountSum", 1}}},
+        {"5 trigger MenuTestEvent.Gift\n", "MenuEvent.GiftOpen",
+         {{"/menu/state", "Gift"}, {"/menu/shown/3", "circleGift"}}},
+        {"5 trigger MenuTestEvent.Gift\n", "MenuEvent.BtnGetCoins",
+         {{"/menu/state", "GameOver"}, {"/prefs/CoinsCount", nullptr}}},
+        {"5 trigger MenuTestEvent.EarnCoins 25\n", "MenuEvent.BtnGetCoins",
+         {{"/menu/state", "GameOver"}, {"/prefs/CoinsCount", 25}}},
+        {"5 trigger MenuTestEvent.RateUs\n", "MenuEvent.BtnRateUsYes",
+         {{"/menu/state", "GameOver"},
+          {"/services/urls/0/url", "market://details?id=com.vantry.golf"}}},
+        {"5 trigger MenuTestEvent.RateUs\n", "MenuEvent.BtnRateUsNo",
+         {{"/menu/state", "GameOver"}, {"/services/urls", none}}},
+        {"5 trigger MenuTestEvent.ThemeShow\n", "MenuEvent.BtnThemeBack",
+         {{"/menu/state", "GameOver"}}},
+        {"5 trigger MenuTestEvent.RewardedVideo\n", "MenuEvent.BtnRewVideoOK",
+         {{"/menu/state", "Revive4Video"}, {"/services/rewardedVideos", 1}}},
+        {"5 trigger MenuTestEvent.RewardedVideo\n", "MenuEvent.BtnRewVideoClose",
+         {{"/menu/state", "GameOver"}, {"/services/rewardedVideos", 0}}},
+    };
+    // Shared pictures go to this test's folder, not the player's.
+    ASSERT_EQ(setenv("XDG_PICTURES_DIR", path("pictures").c_str(), 1), 0);
+    const std::string end = " --report '" + path("end.json") + "'";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.relay + " after " + c.opens);
+        // Only the share needs drawn frames: its picture is the last one drawn.
+        const bool drawn = c.relay == "MenuEventGameOver.BtnShare";
+        ASSERT_EQ(run("960x640",
+                      c.opens + "40 relay " + c.relay + "\n130 report " + path("r.json") + "\n",
+                      drawn ? "" : "--no-draw"),
+                  0);
+        const json r = report("r.json");
+        ASSERT_TRUE(r.is_object());
+        for (const auto& [pointer, value] : c.expected) {
+            const json::json_pointer at(pointer);
+            EXPECT_EQ(r.contains(at) ? r[at] : json(nullptr), value) << pointer;
+        }
+        EXPECT_EQ(r["log"]["errors"], none);
+    }
+    unsetenv("XDG_PICTURES_DIR");
+
+    // Resetting achievements does nothing: the run ends as it does without the press.
+    ASSERT_EQ(run("960x640", gameOver + "40 relay MenuEventGameOver.BtnResetAchievs\n129 quit\n",
+                  end),
+              0);
+    const json pressed = report("end.json");
+    ASSERT_EQ(run("960x640", gameOver + "129 quit\n", end), 0);
+    EXPECT_EQ(pressed, report("end.json"));
+}
+
 TEST_F(MenuScript, EveryRelayAndMenuTriggerIsKnownToScripts) {
     const std::string script =
         "5 relay MenuEvent.BtnClose\n6 relay MenuEvent.GiftOpen\n7 relay MenuEvent.BtnGetCoins\n"

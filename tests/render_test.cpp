@@ -333,6 +333,35 @@ TEST_F(RenderTest, SpritePivotFlipAndScaleShapeTheQuad) {
         << describe(half);
 }
 
+TEST_F(RenderTest, AScreenWiderThanTheCamerasWidestShapeShowsTheWorldInACentredBand) {
+    // 320x240 shown at most 1:1: a band 240 wide from x = 40, the sides left to the background.
+    camera_->setMaxAspect(1.0f);
+    auto red = addSprite("Cover", {0.0f, 0.0f, 0.0f}, solidTexture(kRed));
+    red->transform().setLocalScale({40.0f, 40.0f, 1.0f});  // far wider than the screen
+    drawFrame();
+    struct Probe {
+        int x;
+        bool world;
+    };
+    for (const Probe& p : {Probe{0, false}, Probe{39, false}, Probe{40, true}, Probe{160, true},
+                           Probe{279, true}, Probe{280, false}, Probe{319, false}}) {
+        for (int y : {0, 120, 239}) {
+            const Color32 got = pixel(p.x, y);
+            EXPECT_TRUE(near(got, p.world ? kRed : background()))
+                << p.x << ", " << y << ": " << describe(got);
+        }
+    }
+    // The band's edges are the view's edges.
+    EXPECT_FLOAT_EQ(camera_->worldToScreen({camera_->leftX(), 0.0f, 0.0f}).x, 40.0f);
+    EXPECT_FLOAT_EQ(camera_->worldToScreen({camera_->rightX(), 0.0f, 0.0f}).x, 280.0f);
+
+    // Without the bound the same sprite covers the whole screen.
+    camera_->setMaxAspect(0.0f);
+    drawFrame();
+    EXPECT_TRUE(near(pixel(0, 120), kRed));
+    EXPECT_TRUE(near(pixel(319, 120), kRed));
+}
+
 TEST_F(RenderTest, DrawOrderFollowsLayerThenOrderThenDepthThenSceneOrder) {
     struct Placement {
         int layer;

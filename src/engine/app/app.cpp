@@ -176,6 +176,13 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         script = std::move(loaded.commands);
     }
 
+    // Without its data the game has nothing to run: say what is missing and stop.
+    std::optional<fs::path> resourcesRoot = findResourcesRoot();
+    if (!resourcesRoot) {
+        Log::error(missingResourcesText());
+        return 1;
+    }
+
     Log::setDevBuild(options.devLog);
     const std::uint64_t seed =
         options.seed ? *options.seed : (options.headless ? 1u : std::random_device{}());
@@ -194,12 +201,6 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     // so does a store that cannot save (the store has said why): nothing the player does
     // this run is kept.
     int status = applyPrefs(prefs, options) && !prefs.writeFailedAtOpen() ? 0 : 1;
-
-    std::optional<fs::path> resourcesRoot = findResourcesRoot();
-    if (!resourcesRoot) {
-        Log::error("Cannot find the game's data (Assets/Vantry/Resources) beside the executable");
-        resourcesRoot = fs::current_path() / "Assets" / "Vantry" / "Resources";
-    }
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
@@ -239,8 +240,12 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             engine.setAutoplay(&*autoplay);
         }
         std::unique_ptr<GameModule> game = makeGame ? makeGame() : nullptr;
-        if (game)
-            game->start(engine);
+        // A game that cannot start has logged why; running empty frames would hide it.
+        if (game && !game->start(engine)) {
+            game->stop();
+            SDL_Quit();
+            return 1;
+        }
         if (!checkScriptHooks(script, engine.commands(), options.playInput.value_or(""))) {
             if (game)
                 game->stop();

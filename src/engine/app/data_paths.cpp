@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -14,21 +15,44 @@ fs::path defaultDataFolder() {
     return fs::current_path() / "vantry-golf-data";
 }
 
-std::optional<fs::path> findResourcesRoot() {
+namespace {
+
+const fs::path& resourcesRelative() {
+    static const fs::path relative = fs::path("Assets") / "Vantry" / "Resources";
+    return relative;
+}
+
+// The folders the resources root may lie in, nearest first; none when the executable's own
+// path is unknown.
+std::vector<fs::path> resourcesBases() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec)
-        return std::nullopt;
-    const fs::path relative = fs::path("Assets") / "Vantry" / "Resources";
+        return {};
     // The build sets the way from the installed binary's folder to the installed data, so a
     // custom layout (Debian's games/ and share/games/, say) is found too.
-    const fs::path installed = (exe.parent_path() / VANTRY_DATA_FROM_BIN).lexically_normal();
-    for (const fs::path& base : {exe.parent_path(), installed}) {
-        fs::path candidate = base / relative;
+    return {exe.parent_path(), (exe.parent_path() / VANTRY_DATA_FROM_BIN).lexically_normal()};
+}
+
+}  // namespace
+
+std::optional<fs::path> findResourcesRoot() {
+    std::error_code ec;
+    for (const fs::path& base : resourcesBases()) {
+        fs::path candidate = base / resourcesRelative();
         if (fs::is_directory(candidate, ec))
             return candidate;
     }
     return std::nullopt;
+}
+
+std::string missingResourcesText() {
+    std::vector<fs::path> bases = resourcesBases();
+    if (bases.empty())
+        return "The game's data folder " + resourcesRelative().string() +
+               " is missing: the executable's own folder is unknown";
+    return "The game's data folder " + resourcesRelative().string() + " is missing: looked in " +
+           bases[0].string() + " and " + bases[1].lexically_normal().string();
 }
 
 }  // namespace engine

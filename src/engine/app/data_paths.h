@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace engine {
 
@@ -13,5 +14,7 @@ std::filesystem::path defaultDataFolder();
 // <exe dir>/Assets/Vantry/Resources in the build tree, once installed
 // <data dir>/vantry-golf/Assets/Vantry/Resources (<exe dir>/../share/vantry-golf/... by default).
 std::optional<std::filesystem::path> findResourcesRoot();
+// The error line for a run that found no resources root: the folders it looked in.
+std::string missingResourcesText();
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/detail/json_output.h"
@@ -37,7 +38,7 @@ double peakRssMegabytes() {
 }  // namespace
 
 FrameStats::FrameStats(std::size_t expectedFrames)
-    : capacity_(std::min(expectedFrames, kMaxStoredFrames)) {
+    : capacity_(std::min(expectedFrames, kExactFrames)) {
     updateMs_.reserve(capacity_);
     drawMs_.reserve(capacity_);
     allocations_.reserve(capacity_);
@@ -48,6 +49,9 @@ void FrameStats::addFrame(double updateMs, double drawMs, std::uint64_t allocati
     maxUpdateMs_ = std::max(maxUpdateMs_, updateMs);
     maxDrawMs_ = std::max(maxDrawMs_, drawMs);
     maxAllocations_ = std::max(maxAllocations_, allocations);
+    updateHistogram_.add(updateMs);
+    drawHistogram_.add(drawMs);
+    allocationHistogram_.add(static_cast<double>(allocations));
     if (updateMs_.size() >= capacity_)
         return;
     updateMs_.push_back(updateMs);
@@ -56,17 +60,23 @@ void FrameStats::addFrame(double updateMs, double drawMs, std::uint64_t allocati
 }
 
 std::string FrameStats::toJson() const {
-    auto timing = [](const std::vector<double>& samples, double max) {
-        return nlohmann::json{{"median", percentileOf(samples, 50)},
-                              {"p99", percentileOf(samples, 99)},
-                              {"max", max}};
+    // Every frame's sample is kept in a short run; a longer one reads its histograms.
+    const bool exact = frames_ <= updateMs_.size();
+    auto timing = [exact](const std::vector<double>& samples, const LogHistogram& histogram,
+                          double max) {
+        return nlohmann::json{
+            {"median", exact ? percentileOf(samples, 50) : histogram.percentile(50)},
+            {"p99", exact ? percentileOf(samples, 99) : histogram.percentile(99)},
+            {"max", max}};
     };
+    const std::uint64_t medianAllocations =
+        exact ? percentileOf(allocations_, 50)
+              : static_cast<std::uint64_t>(std::llround(allocationHistogram_.percentile(50)));
     nlohmann::json j = {
         {"frames", frames_},
-        {"update_ms", timing(updateMs_, maxUpdateMs_)},
-        {"draw_ms", timing(drawMs_, maxDrawMs_)},
-        {"allocations_per_frame",
-         {{"median", percentileOf(allocations_, 50)}, {"max", maxAllocations_}}},
+        {"update_ms", timing(updateMs_, updateHistogram_, maxUpdateMs_)},
+        {"draw_ms", timing(drawMs_, drawHistogram_, maxDrawMs_)},
+        {"allocations_per_frame", {{"median", medianAllocations}, {"max", maxAllocations_}}},
         {"peak_rss_mb", peakRssMegabytes()},
     };
     return dumpJson(j);

@@ -9,7 +9,9 @@ class Engine;
 class GameModule {
   public:
     virtual ~GameModule() = default;
-    virtual void start(Engine& engine) = 0;
+    // False when the game cannot run (its data or scene is missing or broken), after one
+    // error line saying what is missing; the application then ends with status 1.
+    virtual bool start(Engine& engine) = 0;
     virtual void tick() {}
     virtual void stop() {}
 };

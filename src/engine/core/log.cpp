@@ -19,11 +19,11 @@ LogState& state() {
 
 void write(LogLevel level, std::string_view text) {
     LogState& s = state();
+    // Every line goes to stderr: stdout carries only what the command line asked for.
     if (s.echo) {
-        FILE* out = level == LogLevel::Error ? stderr : stdout;
-        std::fprintf(out, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
+        std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "error: " : "",
                      static_cast<int>(text.size()), text.data());
-        std::fflush(out);
+        std::fflush(stderr);
     }
     if (level == LogLevel::Error)
         ++s.errorCount;

@@ -14,7 +14,8 @@ struct LogLine {
     std::string text;
 };
 
-// The engine log. Every line is echoed (info to stdout, errors to stderr) and kept in memory
+// The engine log. Every line is echoed to stderr (errors with an "error: " prefix; stdout is
+// left to what the command line asks for, --help and --version) and kept in memory
 // so that tests and the run report can read what was said. Memory is bounded: past
 // kMaxKeptLines the oldest lines are dropped, but the count of errors keeps growing.
 class Log {

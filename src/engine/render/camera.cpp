@@ -1,6 +1,7 @@
 #include "engine/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -63,9 +64,25 @@ Vec2 Camera::screenSize() const {
     return {static_cast<float>(kFallbackWidth), static_cast<float>(kFallbackHeight)};
 }
 
-float Camera::aspect() const {
+void Camera::setMaxAspect(float aspect) {
+    if (aspect >= 0.0f && std::isfinite(aspect))
+        maxAspect_ = aspect;
+    else
+        Log::error("Camera: the widest shape should be a positive width / height, or 0 for any");
+}
+
+Rect Camera::viewRect() const {
     Vec2 size = screenSize();
-    return size.x / size.y;
+    if (maxAspect_ > 0.0f && size.x > size.y * maxAspect_) {
+        const float width = std::clamp(std::round(size.y * maxAspect_), 1.0f, size.x);
+        return {std::floor((size.x - width) * 0.5f), 0.0f, width, size.y};
+    }
+    return {0.0f, 0.0f, size.x, size.y};
+}
+
+float Camera::aspect() const {
+    Rect view = viewRect();
+    return view.width / view.height;
 }
 
 Vec3 Camera::position() const {
@@ -86,7 +103,7 @@ float Camera::bottomY() const {
 }
 
 float Camera::pixelsPerUnit() const {
-    return screenSize().y / visibleHeight();
+    return viewRect().height / visibleHeight();
 }
 
 Vec3 Camera::viewportToWorld(Vec3 viewport) const {
@@ -102,23 +119,25 @@ Vec3 Camera::worldToViewport(Vec3 world) const {
 }
 
 Vec3 Camera::screenToWorld(Vec2 pixels) const {
-    Vec2 size = screenSize();
-    Vec3 world = viewportToWorld({pixels.x / size.x, 1.0f - pixels.y / size.y, -position().z});
+    Rect view = viewRect();
+    Vec3 world = viewportToWorld({(pixels.x - view.x) / view.width,
+                                  1.0f - (pixels.y - view.y) / view.height, -position().z});
     world.z = 0.0f;  // exact, whatever the rounding of the distance
     return world;
 }
 
 Vec2 Camera::worldToScreen(Vec3 world) const {
-    Vec2 size = screenSize();
+    Rect view = viewRect();
     Vec3 v = worldToViewport(world);
-    return {v.x * size.x, (1.0f - v.y) * size.y};
+    return {view.x + v.x * view.width, view.y + (1.0f - v.y) * view.height};
 }
 
 ScreenTransform Camera::worldToPixels() const {
-    Vec2 size = screenSize();
+    Rect view = viewRect();
     Vec3 p = position();
     float ppu = pixelsPerUnit();
-    return {ppu, -ppu, size.x * 0.5f - p.x * ppu, size.y * 0.5f + p.y * ppu};
+    return {ppu, -ppu, view.x + view.width * 0.5f - p.x * ppu,
+            view.y + view.height * 0.5f + p.y * ppu};
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/color.h"
+#include "engine/math/rect.h"
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
 #include "engine/render/screen_transform.h"
@@ -15,6 +16,10 @@ namespace engine {
 //
 // Viewport coordinates run 0..1 from the bottom-left; screen coordinates are pixels from the
 // top-left, as the input module reports the pointer. The camera does not rotate its view.
+//
+// With a widest shape set (setMaxAspect), a screen wider than that shows the world in a band
+// of that shape, whole pixels, across the screen's full height and centred; the sides outside
+// the band show the background colour. Every conversion and the drawing use the band.
 class Camera final : public ComponentOf<Camera> {
   public:
     static constexpr const char* kTypeName = "Camera";
@@ -45,7 +50,13 @@ class Camera final : public ComponentOf<Camera> {
 
     // Screen size in pixels: the current render device's, or the fallback.
     Vec2 screenSize() const;
-    // Screen width / height.
+    // The widest shape (width / height) the world is shown in; 0 (the default) for any.
+    float maxAspect() const { return maxAspect_; }
+    void setMaxAspect(float aspect);
+    // Where the world is shown: the whole screen, or the band a too-wide screen gets (pixels,
+    // top-left origin).
+    Rect viewRect() const;
+    // The world's shown width / height (the band's, on a too-wide screen).
     float aspect() const;
     float visibleHeight() const { return orthographicSize_ * 2.0f; }
     float visibleWidth() const { return visibleHeight() * aspect(); }
@@ -75,6 +86,7 @@ class Camera final : public ComponentOf<Camera> {
     Color backgroundColor_{0.19f, 0.30f, 0.47f, 1.0f};
     float nearClip_ = 0.3f;
     float farClip_ = 1000.0f;
+    float maxAspect_ = 0.0f;
 };
 
 }  // namespace engine

@@ -72,12 +72,21 @@ void RenderSystem::draw(Scene& scene) {
             return a.index < b.index;
         });
         batch_->setTransform(camera->worldToPixels());
+        // A too-wide screen shows the world only in the camera's band.
+        const Rect view = camera->viewRect();
+        const SDL_Rect band{static_cast<int>(view.x), static_cast<int>(view.y),
+                            static_cast<int>(view.width), static_cast<int>(view.height)};
+        const bool banded = band.x != 0 || band.w != device->width();
+        if (banded)
+            batch_->setClip(&band);
         for (const SortKey& key : keys_) {
             Renderer* r = renderers_[key.index];
             r->resolveResources();
             r->draw(*batch_);
         }
         batch_->flush();
+        if (banded)
+            batch_->setClip(nullptr);
         counts_.renderers = static_cast<int>(keys_.size());
     }
 

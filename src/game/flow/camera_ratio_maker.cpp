@@ -41,6 +41,7 @@ void CameraRatioMaker::Initialize() {
     } else {
         cam->setOrthographicSize(FittedSize(*settings_, screen.x, screen.y));
     }
+    cam->setMaxAspect(settings_->MaxAspect());
 
     if (engine::BoxCollider* left = scSettings_->BoundLeft()) {
         engine::Transform& t = left->object()->transform();

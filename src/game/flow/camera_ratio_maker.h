@@ -14,6 +14,8 @@ namespace Vantry {
 // then parks the two side-bound triggers just outside the left and right edges of the view.
 // A screen so wide that the view would be lower than `minCameraSize` allows keeps that height
 // and sees more course sideways instead: the course segments and the shots need the height.
+// Past `maxAspect` the view stops widening: the camera shows the world in a band of that shape
+// and fills the sides, since the course cannot lay a chain as wide as an unbounded view.
 class CameraRatioMaker final : public engine::Initializable {
   public:
     class Settings {
@@ -23,6 +25,8 @@ class CameraRatioMaker final : public engine::Initializable {
         float TargetCameraSize() const { return targetCameraSize; }
         // The smallest orthographic size; 0: none.
         float MinCameraSize() const { return minCameraSize; }
+        // The widest shape (width / height) the world is shown in; 0: any.
+        float MaxAspect() const { return maxAspect; }
 
         template <class V>
         void visitFields(V& v) {
@@ -30,6 +34,7 @@ class CameraRatioMaker final : public engine::Initializable {
             v.field("targetHeight", targetHeight);
             v.field("targetCameraSize", targetCameraSize);
             v.field("minCameraSize", minCameraSize);
+            v.field("maxAspect", maxAspect);
         }
 
       private:
@@ -37,6 +42,7 @@ class CameraRatioMaker final : public engine::Initializable {
         float targetHeight = 640.0f;
         float targetCameraSize = 6.5f;
         float minCameraSize = 0.0f;
+        float maxAspect = 0.0f;
     };
 
     class SceneSettings {

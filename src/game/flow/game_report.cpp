@@ -170,6 +170,14 @@ void menuSection(engine::ReportWriter& out, const MenuView& view) {
     for (const auto& [key, text] : view.texts)
         out.field(key, text);
     out.endObject();
+    out.beginObject("textsByRecord");
+    for (const auto& [record, texts] : view.textsByRecord) {
+        out.beginObject(record);
+        for (const auto& [key, text] : texts)
+            out.field(key, text);
+        out.endObject();
+    }
+    out.endObject();
     out.field("clockFill", view.clockFill);
     out.beginArray("buttons");
     for (const MenuView::Button& b : view.buttons) {
@@ -277,9 +285,9 @@ void themesSection(engine::ReportWriter& out, const ThemesController& themes,
 // The menu scene records whose objects and texts the menu section tells.
 template <class R>
 void addRecord(engine::Container& container, RecordRefs& refs,
-               std::vector<std::shared_ptr<void>>& keep) {
+               std::vector<std::shared_ptr<void>>& keep, const char* name) {
     std::shared_ptr<R> record = container.resolve<R>();
-    refs.add(*record);
+    refs.add(*record, name);
     keep.push_back(std::move(record));
 }
 
@@ -296,17 +304,20 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     std::weak_ptr<MenuHandler> menu = container.resolve<MenuHandler>();
     auto records = std::make_shared<RecordRefs>();
     auto kept = std::make_shared<std::vector<std::shared_ptr<void>>>();
-    addRecord<MenuHandler::SceneObjSettings>(container, *records, *kept);
-    addRecord<MenuStateTapToStart::SceneSettings>(container, *records, *kept);
-    addRecord<MenuStateGameOver::SceneObjSettings>(container, *records, *kept);
-    addRecord<MenuStateRateUs::SceneObjSettings>(container, *records, *kept);
-    addRecord<MenuStateGift::SceneObjSettings>(container, *records, *kept);
-    addRecord<MenuStateEarnCoins::SceneObjSettings>(container, *records, *kept);
-    addRecord<MenuStateReviveForVideo::SceneObjSettings>(container, *records, *kept);
-    addRecord<MenuStateTutorial::SceneObjSettings>(container, *records, *kept);
-    addRecord<SocialView::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuHandler::SceneObjSettings>(container, *records, *kept, "MenuHandler");
+    addRecord<MenuStateTapToStart::SceneSettings>(container, *records, *kept,
+              "MenuStateTapToStart");
+    addRecord<MenuStateGameOver::SceneObjSettings>(container, *records, *kept, "MenuStateGameOver");
+    addRecord<MenuStateRateUs::SceneObjSettings>(container, *records, *kept, "MenuStateRateUs");
+    addRecord<MenuStateGift::SceneObjSettings>(container, *records, *kept, "MenuStateGift");
+    addRecord<MenuStateEarnCoins::SceneObjSettings>(container, *records, *kept,
+              "MenuStateEarnCoins");
+    addRecord<MenuStateReviveForVideo::SceneObjSettings>(container, *records, *kept,
+              "MenuStateReviveForVideo");
+    addRecord<MenuStateTutorial::SceneObjSettings>(container, *records, *kept, "MenuStateTutorial");
+    addRecord<SocialView::SceneObjSettings>(container, *records, *kept, "SocialView");
     std::weak_ptr<SocialView> social = container.resolve<SocialView>();
-    addRecord<MenuStateTheme::SceneObjSettings>(container, *records, *kept);
+    addRecord<MenuStateTheme::SceneObjSettings>(container, *records, *kept, "MenuStateTheme");
     std::weak_ptr<ThemesController> themes = container.resolve<ThemesController>();
     std::shared_ptr<UIThemesSpawner::SceneObjSettings> shop =
         container.resolve<UIThemesSpawner::SceneObjSettings>();

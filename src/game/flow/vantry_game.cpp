@@ -1,5 +1,8 @@
 #include "game/flow/vantry_game.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/app/autoplay_input.h"
 #include "engine/app/engine.h"
 #include "engine/app/report_writer.h"
@@ -53,7 +56,7 @@ VantryGame::~VantryGame() {
     stop();
 }
 
-void VantryGame::start(engine::Engine& engine) {
+bool VantryGame::start(engine::Engine& engine) {
     // A fresh run of the game starts with every static callback back to its empty handler.
     GameEvent::Reset();
     GameTestEvent::Reset();
@@ -70,10 +73,18 @@ void VantryGame::start(engine::Engine& engine) {
     RegisterMenuHooks(engine.commands());
     RegisterGameComponents(engine.components());
 
+    if (!engine.resources().exists(kSceneName)) {
+        engine::Log::error(std::string("The scene \"") + kSceneName + "\" is missing from " +
+                           engine.resources().root().string());
+        return false;
+    }
+    const std::size_t errorsBefore = engine::Log::errorCount();
     auto scene = engine.resources().load<engine::Prefab>(kSceneName);
     if (!scene) {
-        engine::Log::error(std::string("The scene \"") + kSceneName + "\" cannot be loaded");
-        return;
+        // The loader has named the file and what is wrong with it.
+        if (engine::Log::errorCount() == errorsBefore)
+            engine::Log::error(std::string("The scene \"") + kSceneName + "\" cannot be loaded");
+        return false;
     }
     scene->instantiateInto(engine.scene(), engine.components());
 
@@ -82,7 +93,7 @@ void VantryGame::start(engine::Engine& engine) {
     if (!gameplay || !menu) {
         engine::Log::error(std::string("The scene \"") + kSceneName +
                            "\" lacks its VantryInstaller or MenuInstaller");
-        return;
+        return false;
     }
     settings_ = VantrySettingsInstaller::Load(engine.resources());
     // --control overrides the configured shot control for the run.
@@ -100,8 +111,14 @@ void VantryGame::start(engine::Engine& engine) {
     menu->InstallBindings(*container_);
     settings_->InstallBindings(*container_);
     menuSettings_->InstallBindings(*container_);
-    container_->build();
-    container_->initialise();
+    try {
+        container_->build();
+        container_->initialise();
+    } catch (const std::logic_error&) {
+        // The container has logged the wiring mistake; a half-built game is not disposed.
+        container_.reset();
+        return false;
+    }
     AddGameReportSections(engine, *container_);
     if (engine::AutoplayHand* hand = engine.autoplay()) {
         engine_ = &engine;
@@ -115,6 +132,7 @@ void VantryGame::start(engine::Engine& engine) {
                 p->WriteReport(report, jitterMs);
         });
     }
+    return true;
 }
 
 void VantryGame::tick() {

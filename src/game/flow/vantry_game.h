@@ -31,7 +31,8 @@ void BindEngineServices(engine::Container& container, engine::Engine& engine);
 // The game as the application runs it: loads the one scene "Scenes/Main", binds the engine's
 // services, lets its installers and the settings asset bind every game service, builds and
 // initialises them, ticks them every frame and disposes them when the application quits. The
-// preference facade is attached to the engine's store from start to stop.
+// preference facade is attached to the engine's store from start to stop. A scene that is
+// missing or cannot be built fails the start with one error line.
 class VantryGame final : public engine::GameModule {
   public:
     static inline const char* const kSceneName = "Scenes/Main";
@@ -39,7 +40,7 @@ class VantryGame final : public engine::GameModule {
     VantryGame();
     ~VantryGame() override;
 
-    void start(engine::Engine& engine) override;
+    bool start(engine::Engine& engine) override;
     void tick() override;
     void stop() override;
 

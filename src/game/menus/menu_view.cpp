@@ -86,18 +86,44 @@ void collectButtons(const engine::SceneObject& object, const std::string& path,
     }
 }
 
+// Adds a record's text under its field name, once per name: a shown text replaces one that
+// is not shown (the panel on screen tells the truth), otherwise the first stays.
+void addText(MenuView::Texts& texts, std::vector<bool>& shownFlags, const std::string& key,
+             const std::string& text, bool shown) {
+    auto same = std::find_if(texts.begin(), texts.end(),
+                             [&](const auto& t) { return t.first == key; });
+    if (same == texts.end()) {
+        texts.emplace_back(key, text);
+        shownFlags.push_back(shown);
+        return;
+    }
+    const auto at = static_cast<std::size_t>(same - texts.begin());
+    if (shown && !shownFlags[at]) {
+        same->second = text;
+        shownFlags[at] = true;
+    }
+}
+
 }  // namespace
 
 MenuView DescribeMenu(const MenuHandler& handler, const RecordRefs& records) {
     MenuView view;
     if (handler.HasState())
         view.state = MenuStateName(handler.State());
-    for (const auto& [key, ref] : records.refs) {
+    view.textsByRecord.reserve(records.records.size());
+    for (const std::string& record : records.records)
+        view.textsByRecord.emplace_back(record, MenuView::Texts{});
+    std::vector<bool> textShown;  // per entry of view.texts: its text is on a shown object
+    for (const auto& [key, ref, record] : records.refs) {
         if (engine::Component* c = componentOf(*ref)) {
-            if (const auto* text = dynamic_cast<const engine::UiText*>(c))
-                view.texts.emplace_back(key, text->text());
+            if (const auto* text = dynamic_cast<const engine::UiText*>(c)) {
+                view.textsByRecord[record].second.emplace_back(key, text->text());
+                addText(view.texts, textShown, key, text->text(),
+                        c->object() && c->object()->activeInHierarchy());
+                continue;
+            }
             // An animated picture (the tutorial's hand) is shown with its object.
-            else if (dynamic_cast<const engine::Animator*>(c) && c->object() &&
+            if (dynamic_cast<const engine::Animator*>(c) && c->object() &&
                      c->object()->activeInHierarchy())
                 view.shown.emplace_back(key);
             continue;

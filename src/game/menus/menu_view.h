@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,21 +30,34 @@ struct MenuView {
     std::string state;
     // Record field names of the objects (and transforms) and animated pictures visible now.
     std::vector<std::string> shown;
-    // Every UI text of the records by field name, in record order.
-    std::vector<std::pair<std::string, std::string>> texts;
+    using Texts = std::vector<std::pair<std::string, std::string>>;
+    // Every UI text of the records by field name, each name once, in record order. Where two
+    // records share a field name the text whose object is shown wins; when none is, the first
+    // record's.
+    Texts texts;
+    // The same texts record by record ({record name, {field, text}}), so none is hidden.
+    std::vector<std::pair<std::string, Texts>> textsByRecord;
     float clockFill = 0.0f;
     // Each shown, interactable button of the live canvases that a press at its centre reaches
     // (not one covered by an overlay), in hierarchy order.
     std::vector<Button> buttons;
 };
 
-// The references of a scene record, each with its field name, in field order.
+// The references of scene records, each with its field name, in field order, and the record
+// it belongs to (an index into `records`).
 class RecordRefs {
   public:
-    template <class R>
-    void add(R& record);
+    struct Entry {
+        const char* key;
+        engine::RefBase* ref;
+        std::size_t record;
+    };
 
-    std::vector<std::pair<const char*, engine::RefBase*>> refs;
+    template <class R>
+    void add(R& record, std::string name);
+
+    std::vector<std::string> records;
+    std::vector<Entry> refs;
 };
 
 MenuView DescribeMenu(const MenuHandler& handler, const RecordRefs& records);
@@ -58,21 +72,23 @@ namespace Vantry {
 namespace detail {
 class RefCollector final : public engine::RefVisitor {
   public:
-    explicit RefCollector(RecordRefs& into) : out(&into) {}
+    RefCollector(RecordRefs& into, std::size_t recordIndex) : out(&into), record(recordIndex) {}
     using engine::FieldVisitor::field;
     void field(const char* key, engine::RefBase& ref) override {
         if (key)
-            out->refs.emplace_back(key, &ref);
+            out->refs.push_back({key, &ref, record});
     }
 
   private:
     RecordRefs* out;
+    std::size_t record;
 };
 }  // namespace detail
 
 template <class R>
-void RecordRefs::add(R& record) {
-    detail::RefCollector collector(*this);
+void RecordRefs::add(R& record, std::string name) {
+    detail::RefCollector collector(*this, records.size());
+    records.push_back(std::move(name));
     record.visitFields(collector);
 }
 
