@@ -134,8 +134,10 @@ TEST_F(SocialScript, TheGameOverButtonsOpenTheOverlayAtEveryScreenShape) {
             // The achievements screen: one row per authored achievement, with its title, in
             // the authored order. The leaderboard's: its best score, without the list.
             const json& rows = open["services"]["overlay"]["rows"];
-            // The run ended on hole 1, and the best is never below the run just played.
-            EXPECT_EQ(open["menu"]["texts"]["txtSocialBest"], "1");
+            // The run ended on hole 1, so the stored best is 1 (never below the run just
+            // played); the leaderboard button reports it before the view opens, the
+            // achievements button reports no score, so the service holds none yet.
+            EXPECT_EQ(open["menu"]["texts"]["txtSocialBest"], c.listsAchievements ? "0" : "1");
             if (c.listsAchievements) {
                 ASSERT_EQ(rows.size(), 6u) << rows.dump();
                 EXPECT_EQ(rows[0]["title"], "打到关卡 10");
