@@ -60,6 +60,13 @@ rm -rf "$tmp/data"
     --pref CoinsCount=200 --play-input "$tmp/s.txt" > /dev/null
 echo "wrote $out/shop.png"
 
+# A chip-in: with seed 3 the autoplay hits the fourth hole's flag before any landing (about
+# frame 1240); the "+N" label has just started to rise and fade.
+rm -rf "$tmp/data"
+"$game" --headless --no-draw --size "$size" --seed 3 --data-dir "$tmp/data" \
+    --pref IsTutorialPassed=1 --autoplay --frames 1246 --screenshot "$out/chip_in.png" > /dev/null
+echo "wrote $out/chip_in.png"
+
 # Each shipped theme in play, on the same hole and wind.
 for theme in normal desert winter space maya harbor; do
     printf '5 press\n6 release\n150 trigger MenuTestEvent.InGameTimer\n200 screenshot %s\n201 quit\n' \

@@ -115,7 +115,14 @@ def cursor():
     }
 
 
+# The chip-in label's type: 0.6 world units high, a little under twice a coin's number.
+EXTRA_COINS_FONT = 48
+EXTRA_COINS_TYPE_HEIGHT = 0.6
+
+
 def extra_coins():
+    # The text object's scale (2) undoes its parent's (0.5), so its type height is
+    # fontSize x characterSize world units.
     return {
         "name": "ExtraCoins", "id": "extraCoins", "active": False, "scale": 0.5,
         "components": [{"type": "SpriteRenderer", "sprite": "Textures/coins_extra",
@@ -124,7 +131,8 @@ def extra_coins():
             {"name": "TxtCoinsExtraAdd", "id": "txtCoinsExtraAdd", "position": [0, 1.1, 0],
              "scale": 2,
              "components": [{"type": "TextMesh", "text": "+0", "color": [1, 0.86, 0.2, 1],
-                             "fontSize": 48, "characterSize": 0.5,
+                             "fontSize": EXTRA_COINS_FONT,
+                             "characterSize": EXTRA_COINS_TYPE_HEIGHT / EXTRA_COINS_FONT,
                              "orderInLayer": ORDER_LABELS + 1}]},
         ],
     }
