@@ -29,8 +29,13 @@ ORDER_LABELS = 30
 
 BALL_SCALE = 0.32
 DOT_COUNT = 8
-DOT_FIRST = 0.55   # distance of the first dot from the ball centre
-DOT_STEP = 0.36    # distance between two dots
+DOT_FIRST = 0.6    # distance of the first dot from the ball centre
+DOT_STEP = 0.44    # distance between two dots
+# Dot scales: a dot's disc is 0.44 units across at scale 1 (its ring 0.6), so the dots grow
+# from 0.24 to 0.3 units: about 20 to 25 px at 1920x1080, a gauge that reads from a sofa.
+DOT_SCALE = 0.55
+DOT_SCALE_STEP = 0.02
+ARROW_SCALE = 0.9
 
 
 def ref(target_id, index=None):
@@ -103,11 +108,18 @@ def cursor():
         dots.append({
             "name": "Arrow" if last else "Dot%d" % i,
             "position": [DOT_FIRST + DOT_STEP * i, 0, 0],
-            "scale": 0.42 if last else 0.26 + 0.012 * i,
+            "scale": ARROW_SCALE if last else DOT_SCALE + DOT_SCALE_STEP * i,
             "components": [{"type": "SpriteRenderer",
                             "sprite": "Textures/arrow" if last else "Textures/dot",
                             "material": "Materials/Dots", "color": [1, 1, 1, 0.35],
                             "orderInLayer": ORDER_CURSOR}],
+            # The dot's socket, drawn under it. Not a dot of the gauge (the cursor takes only
+            # its direct children), so neither the theme's colour nor the lit and unlit alphas
+            # reach it.
+            "children": [{"name": "Outline", "components": [{
+                "type": "SpriteRenderer",
+                "sprite": "Textures/arrow_outline" if last else "Textures/dot_outline",
+                "orderInLayer": ORDER_CURSOR - 1}]}],
         })
     return {
         "name": "PunchCursor", "id": "punchDirHolder", "active": False,
