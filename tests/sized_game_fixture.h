@@ -15,6 +15,7 @@
 #include "engine/di/container.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
+#include "engine/prefs/pref_store.h"
 #include "engine/render/headless_screen.h"
 #include "game/flow/game_event.h"
 #include "game/flow/vantry_game.h"
@@ -31,10 +32,16 @@ inline std::string screenShapeName(const testing::TestParamInfo<ScreenShape>& in
     return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
-class SizedGameFixture : public testing::TestWithParam<ScreenShape> {
+// `Param` is what the tests are run over; screen() says the size for it, and beforeStart()
+// may store preferences the game reads when it starts.
+template <class Param>
+class SizedGameBase : public testing::TestWithParam<Param> {
   protected:
+    virtual ScreenShape screen() const = 0;
+    virtual void beforeStart(engine::PrefStore&) {}
+
     void SetUp() override {
-        const ScreenShape s = GetParam();
+        const ScreenShape s = screen();
         engine::Time::clock() = {};
         engine::Input::reset();
         engine::Random::seed(1);
@@ -44,6 +51,7 @@ class SizedGameFixture : public testing::TestWithParam<ScreenShape> {
             std::filesystem::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources",
             engine::PrefStore::inMemory());
         screen_ = std::make_unique<engine::HeadlessScreen>(s.width, s.height, &engine_->resources());
+        beforeStart(engine_->prefs());
         engine_->loop().stages().ticks = [this] { game_.tick(); };
         game_.start(*engine_);
         ASSERT_NE(game_.container(), nullptr) << "the game did not start";
@@ -58,12 +66,25 @@ class SizedGameFixture : public testing::TestWithParam<ScreenShape> {
         engine::setDataFolder({});
     }
 
+    // One frame, with `input` (pointer and key changes) applied at its start.
+    template <class Fn>
+    void frameWith(Fn input) {
+        engine::Input::beginFrame();
+        input();
+        engine_->loop().runFrame(1.0f / 60.0f);
+        engine_->draw();
+    }
     void runFrames(int count) {
-        for (int i = 0; i < count; ++i) {
-            engine::Input::beginFrame();
-            engine_->loop().runFrame(1.0f / 60.0f);
-            engine_->draw();
-        }
+        for (int i = 0; i < count; ++i)
+            frameWith([] {});
+    }
+    // A press and a release at a point away from every button (in screen pixels).
+    void tapAt(engine::Vec2 pixels) {
+        frameWith([&] {
+            engine::Input::movePointer(pixels);
+            engine::Input::pressPointer();
+        });
+        frameWith([] { engine::Input::releasePointer(); });
     }
     template <class T>
     std::shared_ptr<T> get() {
@@ -78,4 +99,10 @@ class SizedGameFixture : public testing::TestWithParam<ScreenShape> {
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<engine::HeadlessScreen> screen_;
     Vantry::VantryGame game_;
+};
+
+// Run over screen shapes.
+class SizedGameFixture : public SizedGameBase<ScreenShape> {
+  protected:
+    ScreenShape screen() const override { return GetParam(); }
 };

@@ -30,12 +30,13 @@ ORDER_LABELS = 30
 BALL_SCALE = 0.32
 DOT_COUNT = 8
 DOT_FIRST = 0.6    # distance of the first dot from the ball centre
-DOT_STEP = 0.44    # distance between two dots
-# Dot scales: a dot's disc is 0.44 units across at scale 1 (its ring 0.6), so the dots grow
-# from 0.24 to 0.3 units: about 20 to 25 px at 1920x1080, a gauge that reads from a sofa.
-DOT_SCALE = 0.55
-DOT_SCALE_STEP = 0.02
-ARROW_SCALE = 0.9
+DOT_STEP = 0.48    # distance between two dots
+# A dot's picture is one unit across at scale 1: its disc 0.69 of that, its ring 0.93. The dots
+# grow from 0.29 to 0.33 units across (24 to 28 px at 1920x1080, a gauge that reads from a
+# sofa), and their rings stay apart.
+DOT_SCALE = 0.42
+DOT_SCALE_STEP = 0.01
+ARROW_SCALE = 0.8
 
 
 def ref(target_id, index=None):
