@@ -72,8 +72,8 @@ TEST_P(ChipInLabel, IsASmallCrispLabelAtTheFlagTop) {
     EXPECT_LE(r.width * r.height, 0.01f * screenW * screenH);
     // Crisp: each texel of its texture covers one screen pixel, give or take the slack that
     // spares a new texture for a small change of size.
-    const float texelsPerPixel = static_cast<float>(1) / r.height;
-    EXPECT_NEAR(texelsPerPixel, 1.0f, 0.12f) << 1 << " texels over "
+    const float texelsPerPixel = static_cast<float>(label()->rasterHeight()) / r.height;
+    EXPECT_NEAR(texelsPerPixel, 1.0f, 0.12f) << label()->rasterHeight() << " texels over "
                                              << r.height << " px";
     // Just above the flag's top, centred on the pole.
     engine::Transform& flag = flagCollider()->transform();
