@@ -1215,6 +1215,63 @@ TEST_F(RenderTest, TextIsDrawnOnceAndReusedUntilItChanges) {
     EXPECT_EQ(cache.renderCount(), start + 3);
 }
 
+TEST_F(RenderTest, WorldTextIsRasterisedAtTheSizeItIsDrawn) {
+    auto font = Font::fromFile(kFontFile, "Fonts/WenQuanYiMicroHei");
+    ASSERT_NE(font, nullptr);
+    auto label = scene_.createObject("Bonus")->addComponent<TextMesh>();
+    label->setFont(font);
+    label->setText("+5");
+    label->setFontSize(48);
+    label->setCharacterSize(0.0125f);  // type 0.6 units high whatever the font size
+    TextCache& cache = device_->textCache();
+    const float pixelsPerUnit = camera_->pixelsPerUnit();
+
+    struct Case {
+        const char* what;
+        float objectScale;
+        float orthoFactor;  // of the fixture's view height
+        float expectedRaster;
+    };
+    // The view's pixels per unit and the object's scale both set the drawn size.
+    const Case cases[] = {
+        {"as set up", 1.0f, 1.0f, 0.6f * pixelsPerUnit},
+        {"zoomed in twice", 1.0f, 0.5f, 1.2f * pixelsPerUnit},
+        {"object scaled down", 0.25f, 1.0f, 0.15f * pixelsPerUnit},
+        {"zoomed far out: at least one pixel", 1.0f, 1000.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        label->transform().setLocalScale({c.objectScale, c.objectScale, 1.0f});
+        camera_->setOrthographicSize(kOrthoSize * c.orthoFactor);
+        drawFrame();
+        EXPECT_NEAR(label->rasterSize(), c.expectedRaster, 1.0f);
+        // The block keeps its world size: the texture is drawn one texel per pixel.
+        const float drawnPx = label->worldBounds().height * camera_->pixelsPerUnit();
+        if (c.expectedRaster > 8.0f) {
+            EXPECT_NEAR(static_cast<float>(label->rasterHeight()) / drawnPx, 1.0f, 0.02f);
+            EXPECT_NEAR(label->worldSize().y, label->worldBounds().height, 1e-4f);
+        }
+    }
+
+    // Small changes of drawn size keep the texture, so an animated scale does not draw the text
+    // again every frame; a large one draws it anew.
+    camera_->setOrthographicSize(kOrthoSize);
+    label->transform().setLocalScale({1.0f, 1.0f, 1.0f});
+    drawFrame();
+    const std::uint64_t drawn = cache.renderCount();
+    const int raster = label->rasterSize();
+    for (float s : {1.05f, 0.95f, 1.0f, 1.08f}) {
+        label->transform().setLocalScale({s, s, 1.0f});
+        drawFrame();
+    }
+    EXPECT_EQ(cache.renderCount(), drawn);
+    EXPECT_EQ(label->rasterSize(), raster);
+    label->transform().setLocalScale({1.5f, 1.5f, 1.0f});
+    drawFrame();
+    EXPECT_EQ(cache.renderCount(), drawn + 1);
+    EXPECT_NEAR(label->rasterSize(), 0.9f * pixelsPerUnit, 1.0f);
+}
+
 TEST_F(RenderTest, TextCacheIsBoundedAndDropsTheLeastRecentlyUsed) {
     auto font = Font::fromFile(kFontFile, "Fonts/WenQuanYiMicroHei");
     ASSERT_NE(font, nullptr);

@@ -465,8 +465,11 @@ TEST_F(DefaultTheme, IsTheLookTheSceneAndMaterialsAreAuthoredIn) {
             expectColour(colourOf(c["color"]), menu[key], id);
 
     const json& ball = t["ballSettings"];
+    // The dots (on the shared dots material) take the theme's colour; the sockets drawn under
+    // them are never tinted.
     for (const json& dot : sceneComponents("punchDirHolder", "SpriteRenderer", true))
-        expectColour(colourOf(dot["color"]), ball["colDotsPunchCursor"], "cursor dot", false);
+        if (dot.value("material", "") == "Materials/Dots")
+            expectColour(colourOf(dot["color"]), ball["colDotsPunchCursor"], "cursor dot", false);
     for (const json& line : sceneComponents("pullTrajectory", "LineRenderer")) {
         expectColour(colourOf(line["startColor"]), ball["colPullTrajectStartColor"], "trajectory");
         expectColour(colourOf(line["endColor"]), ball["colPullTrajectEndColor"], "trajectory");

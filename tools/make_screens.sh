@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the menu panels for docs/screens/, made by the game itself from input scripts
 # (headless, 960x640, a fresh data folder each, past the tutorial so the first hole has wind,
-# except the tutorial's own two).
+# except the tutorial's own two; the aim and the shop are also shot at 1920x1080 and 2400x1080).
 # Build the game first (make release).
 #
 #   tools/make_screens.sh [SIZE]      (default 960x640)
@@ -59,6 +59,28 @@ rm -rf "$tmp/data"
 "$game" --headless --size "$size" --seed 7 --data-dir "$tmp/data" --pref IsTutorialPassed=1 \
     --pref CoinsCount=200 --play-input "$tmp/s.txt" > /dev/null
 echo "wrote $out/shop.png"
+
+# A chip-in: with seed 3 the autoplay hits the fourth hole's flag before any landing (about
+# frame 1240); the "+N" label has just started to rise and fade.
+rm -rf "$tmp/data"
+"$game" --headless --no-draw --size "$size" --seed 3 --data-dir "$tmp/data" \
+    --pref IsTutorialPassed=1 --autoplay --frames 1246 --screenshot "$out/chip_in.png" > /dev/null
+echo "wrote $out/chip_in.png"
+
+# Two looks at the shapes where they matter most, whatever SIZE is: the aim on a 1920x1080
+# television with the gauge part way up (pressed at frame 150, four dots lit by 172), and the
+# shop on a 2400x1080 (20:9) phone, one card to the right.
+printf '5 press\n6 release\n150 press\n172 screenshot %s\n173 quit\n' "$out/aim_1920x1080.png" > "$tmp/s.txt"
+rm -rf "$tmp/data"
+"$game" --headless --size 1920x1080 --seed 7 --data-dir "$tmp/data" --pref IsTutorialPassed=1 \
+    --play-input "$tmp/s.txt" > /dev/null
+echo "wrote $out/aim_1920x1080.png"
+printf '5 press\n6 release\n60 trigger GameTestEvent.GameOver\n80 relay MenuEventGameOver.BtnThemeshow\n100 key Right down\n101 key Right up\n200 screenshot %s\n201 quit\n' \
+    "$out/shop_2400x1080.png" > "$tmp/s.txt"
+rm -rf "$tmp/data"
+"$game" --headless --size 2400x1080 --seed 7 --data-dir "$tmp/data" --pref IsTutorialPassed=1 \
+    --pref CoinsCount=200 --play-input "$tmp/s.txt" > /dev/null
+echo "wrote $out/shop_2400x1080.png"
 
 # Each shipped theme in play, on the same hole and wind.
 for theme in normal desert winter space maya harbor; do

@@ -24,6 +24,8 @@ shadow.svg Textures/shadow.png 256
 ground.svg Textures/ground.png 256
 dot.svg Textures/dot.png 64
 arrow.svg Textures/arrow.png 64
+dot_outline.svg Textures/dot_outline.png 64
+arrow_outline.svg Textures/arrow_outline.png 64
 coin.svg Textures/coin.png 128
 coins_extra.svg Textures/coins_extra.png 128
 wind_particle.svg Textures/wind_particle.png 64

@@ -29,8 +29,14 @@ ORDER_LABELS = 30
 
 BALL_SCALE = 0.32
 DOT_COUNT = 8
-DOT_FIRST = 0.55   # distance of the first dot from the ball centre
-DOT_STEP = 0.36    # distance between two dots
+DOT_FIRST = 0.6    # distance of the first dot from the ball centre
+DOT_STEP = 0.48    # distance between two dots
+# A dot's picture is one unit across at scale 1: its disc 0.69 of that, its ring 0.93. The dots
+# grow from 0.29 to 0.33 units across (24 to 28 px at 1920x1080, a gauge that reads from a
+# sofa), and their rings stay apart.
+DOT_SCALE = 0.42
+DOT_SCALE_STEP = 0.01
+ARROW_SCALE = 0.8
 
 
 def ref(target_id, index=None):
@@ -103,11 +109,18 @@ def cursor():
         dots.append({
             "name": "Arrow" if last else "Dot%d" % i,
             "position": [DOT_FIRST + DOT_STEP * i, 0, 0],
-            "scale": 0.42 if last else 0.26 + 0.012 * i,
+            "scale": ARROW_SCALE if last else DOT_SCALE + DOT_SCALE_STEP * i,
             "components": [{"type": "SpriteRenderer",
                             "sprite": "Textures/arrow" if last else "Textures/dot",
                             "material": "Materials/Dots", "color": [1, 1, 1, 0.35],
                             "orderInLayer": ORDER_CURSOR}],
+            # The dot's socket, drawn under it. Not a dot of the gauge (the cursor takes only
+            # its direct children), so neither the theme's colour nor the lit and unlit alphas
+            # reach it.
+            "children": [{"name": "Outline", "components": [{
+                "type": "SpriteRenderer",
+                "sprite": "Textures/arrow_outline" if last else "Textures/dot_outline",
+                "orderInLayer": ORDER_CURSOR - 1}]}],
         })
     return {
         "name": "PunchCursor", "id": "punchDirHolder", "active": False,
@@ -115,7 +128,14 @@ def cursor():
     }
 
 
+# The chip-in label's type: 0.6 world units high, a little under twice a coin's number.
+EXTRA_COINS_FONT = 48
+EXTRA_COINS_TYPE_HEIGHT = 0.6
+
+
 def extra_coins():
+    # The text object's scale (2) undoes its parent's (0.5), so its type height is
+    # fontSize x characterSize world units.
     return {
         "name": "ExtraCoins", "id": "extraCoins", "active": False, "scale": 0.5,
         "components": [{"type": "SpriteRenderer", "sprite": "Textures/coins_extra",
@@ -124,7 +144,8 @@ def extra_coins():
             {"name": "TxtCoinsExtraAdd", "id": "txtCoinsExtraAdd", "position": [0, 1.1, 0],
              "scale": 2,
              "components": [{"type": "TextMesh", "text": "+0", "color": [1, 0.86, 0.2, 1],
-                             "fontSize": 48, "characterSize": 0.5,
+                             "fontSize": EXTRA_COINS_FONT,
+                             "characterSize": EXTRA_COINS_TYPE_HEIGHT / EXTRA_COINS_FONT,
                              "orderInLayer": ORDER_LABELS + 1}]},
         ],
     }

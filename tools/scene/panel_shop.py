@@ -3,7 +3,9 @@
 The spawner spaces cards by their picture's width (352) plus its gap (148, themesSpawner in
 Settings/MenuSettings.json): 500 units, the step of the remote's carousel, so each step brings
 the next card exactly where the last one was. The strip is 960 units wide and
-centred, so on every screen shape the chosen card sits in the middle of the screen.
+centred, so on every screen shape the chosen card sits in the middle of the screen; its clip
+spans the whole view across, so on screens wider than 3:2 the neighbouring cards show whole
+out to the screen's edges.
 """
 
 CARD_W, CARD_H = 380, 420
@@ -54,7 +56,8 @@ def panel_themes(m):
                                           pivot=(0, 0.5)),
                      [], [card_template(m)], ident="shopContent")
     strip = m.node("Strip", m.ui_rect(size=(960, CARD_H + 100), pos=(0, -30)),
-                   [{"type": "ScrollStrip", "content": m.ref("shopContent"), "clip": True}],
+                   [{"type": "ScrollStrip", "content": m.ref("shopContent"), "clip": True,
+                     "clipAcross": True}],
                    [content], ident="shopStrip")
     balance = m.node("Balance", m.ui_rect(anchor=(1, 1), size=(236, 88), pos=(-16, -14),
                                           pivot=(1, 1)),

@@ -1,6 +1,7 @@
 #include "engine/render/text_mesh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/detail/draw_batch.h"
 #include "engine/render/detail/render_device.h"
@@ -58,32 +59,48 @@ void TextMesh::setFont(std::shared_ptr<Font> font) {
     handle_ = {};
 }
 
-const TextTexture* TextMesh::texture() {
+const TextTexture* TextMesh::texture(int pixelSize) {
     RenderDevice* device = RenderDevice::current();
     if (!device || !font_ || text_.empty())
         return nullptr;
+    if (pixelSize <= 0)
+        pixelSize = rasterSize_ > 0 ? rasterSize_ : fontSize_;
     TextCache& cache = device->textCache();
-    const TextTexture* found = cache.find(handle_);
+    const TextTexture* found = pixelSize == rasterSize_ ? cache.find(handle_) : nullptr;
     if (!found)
-        found = cache.get(*font_, fontSize_, alignment_, text_, &handle_);
+        found = cache.get(*font_, pixelSize, alignment_, text_, &handle_);
     if (found) {
+        rasterSize_ = pixelSize;
         pixelWidth_ = found->width;
         pixelHeight_ = found->height;
     }
     return found;
 }
 
+int TextMesh::wantedRasterSize(float pixelsPerUnit) const {
+    float scale = object() ? std::fabs(transform().lossyScale().y) : 1.0f;
+    float pixels = static_cast<float>(fontSize_) * characterSize_ * scale * pixelsPerUnit;
+    if (!std::isfinite(pixels) || pixels <= 0.0f)
+        return rasterSize_ > 0 ? rasterSize_ : fontSize_;
+    return std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxRasterSize);
+}
+
 Vec2 TextMesh::worldSize() {
     if (!texture())
         return {};
     Vec3 scale = object() ? transform().lossyScale() : Vec3::one();
-    return {static_cast<float>(pixelWidth_) * characterSize_ * std::fabs(scale.x),
-            static_cast<float>(pixelHeight_) * characterSize_ * std::fabs(scale.y)};
+    float unitsPerTexel = characterSize_ * static_cast<float>(fontSize_) /
+                          static_cast<float>(rasterSize_);
+    return {static_cast<float>(pixelWidth_) * unitsPerTexel * std::fabs(scale.x),
+            static_cast<float>(pixelHeight_) * unitsPerTexel * std::fabs(scale.y)};
 }
 
-void TextMesh::corners(Vec2 (&out)[4], int width, int height) const {
-    float w = static_cast<float>(width) * characterSize_;
-    float h = static_cast<float>(height) * characterSize_;
+void TextMesh::corners(Vec2 (&out)[4]) const {
+    // One texel of the texture is fontSize / rasterSize font pixels.
+    float unitsPerTexel = characterSize_ * static_cast<float>(fontSize_) /
+                          static_cast<float>(std::max(rasterSize_, 1));
+    float w = static_cast<float>(pixelWidth_) * unitsPerTexel;
+    float h = static_cast<float>(pixelHeight_) * unitsPerTexel;
     AnchorOffset a = anchorPoint(anchor_, w, h);
     float left = -a.x;
     float top = a.y;
@@ -98,7 +115,7 @@ Rect TextMesh::worldBounds() const {
     if (!object() || pixelWidth_ == 0)
         return {};
     Vec2 c[4];
-    corners(c, pixelWidth_, pixelHeight_);
+    corners(c);
     PointBounds b;
     for (const Vec2& p : c)
         b.add(p);
@@ -108,11 +125,16 @@ Rect TextMesh::worldBounds() const {
 void TextMesh::draw(DrawBatch& batch) {
     if (!object())
         return;
-    const TextTexture* t = texture();
+    int wanted = wantedRasterSize(std::fabs(batch.transform().scaleY));
+    int size = rasterSize_;
+    if (size <= 0 || static_cast<float>(wanted) > static_cast<float>(size) * kRasterSlack ||
+        static_cast<float>(wanted) * kRasterSlack < static_cast<float>(size))
+        size = wanted;
+    const TextTexture* t = texture(size);
     if (!t)
         return;
     Vec2 c[4];
-    corners(c, t->width, t->height);
+    corners(c);
     const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
     batch.addQuad(t->texture, c, uvs, toSdlColor(modulate(color_, materialColor())));
 }

@@ -19,6 +19,13 @@ struct TextTexture;
 // (times the object's scale); the anchor says which point of the text block sits at the
 // object's position.
 //
+// `fontSize` sets the text's size in the world, not the texture's: the texture is rasterised
+// at the size the text covers on screen (fontSize x characterSize x scale x the camera's pixels
+// per unit), so it stays crisp on a phone and on a 1080p television alike instead of being a
+// small bitmap stretched (or a large one squeezed). The raster size is kept while the wanted
+// size stays within kRasterSlack of it, so a text whose scale is animated is not rasterised
+// again every frame.
+//
 // In prefab files: "text", "color", "fontSize", "characterSize", "anchor" and "alignment"
 // (enumeration numbers), "font" (a .ttf resource name; the game's face by default) and the
 // renderer fields.
@@ -47,6 +54,14 @@ class TextMesh final : public ComponentOf<TextMesh, Renderer> {
     // Size of the text block in world units at the object's scale; draws the text if it has
     // not been yet. Zero without a font, text or render device.
     Vec2 worldSize();
+    // Font pixel size of the texture last drawn (0 before the first), and that texture's size.
+    int rasterSize() const { return rasterSize_; }
+    int rasterWidth() const { return pixelWidth_; }
+    int rasterHeight() const { return pixelHeight_; }
+
+    // Raster sizes within this ratio of the one in use are not worth a new texture.
+    static constexpr float kRasterSlack = 1.1f;
+    static constexpr int kMaxRasterSize = 512;
 
     Rect worldBounds() const override;
     void draw(DrawBatch& batch) override;
@@ -56,9 +71,12 @@ class TextMesh final : public ComponentOf<TextMesh, Renderer> {
     void resolveNames(Resources& resources) override;
 
   private:
-    const TextTexture* texture();
-    // Corners in world space, counter-clockwise from the lower-left, for a block of w x h px.
-    void corners(Vec2 (&out)[4], int width, int height) const;
+    // The texture at `pixelSize` (0: the one in use, or fontSize before the first draw).
+    const TextTexture* texture(int pixelSize = 0);
+    // The raster size that draws one screen pixel per texture pixel under `pixelsPerUnit`.
+    int wantedRasterSize(float pixelsPerUnit) const;
+    // Corners in world space, counter-clockwise from the lower-left, of the current block.
+    void corners(Vec2 (&out)[4]) const;
 
     std::string text_;
     Color color_ = Color::white();
@@ -69,6 +87,7 @@ class TextMesh final : public ComponentOf<TextMesh, Renderer> {
     std::shared_ptr<Font> font_;
     std::string fontName_ = kDefaultFont;
     TextCacheHandle handle_;
+    int rasterSize_ = 0;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
 };

@@ -31,6 +31,7 @@ ScrollStrip::ScrollStrip(const ScrollStrip& other)
       decelerationRate_(other.decelerationRate_),
       dragThreshold_(other.dragThreshold_),
       clip_(other.clip_),
+      clipAcross_(other.clipAcross_),
       arrange_(other.arrange_),
       padding_(other.padding_),
       spacing_(other.spacing_) {}
@@ -41,6 +42,7 @@ void ScrollStrip::visitFields(FieldVisitor& v) {
     v.field("decelerationRate", decelerationRate_);
     v.field("dragThreshold", dragThreshold_);
     v.field("clip", clip_);
+    v.field("clipAcross", clipAcross_);
     v.field("arrange", arrange_);
     v.field("padding", padding_);
     v.field("spacing", spacing_);

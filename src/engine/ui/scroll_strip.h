@@ -19,12 +19,15 @@ class UiRect;
 // never left of the viewport's right (content narrower than the viewport sits at the left).
 // A drag starts once the pointer has moved `dragThreshold` reference units from the press; it
 // cancels the click of the button under the pointer. With `clip` the canvas draws and hits the
-// content only inside the viewport. With `arrange` the strip lines the content's active
+// content only inside the viewport; with `clipAcross` as well, that clip spans the whole canvas
+// from side to side (the viewport's height), so on screens wider than the viewport the cards
+// beside it show whole out to the screen's edges while the viewport still sets the scrolling
+// bounds (and so which card sits in the middle). With `arrange` the strip lines the content's active
 // children up from the left (`padding` before the first, `spacing` between) and sizes the
 // content to hold them.
 //
 // Prefab fields: "content" (reference to a UiRect), "inertia", "decelerationRate",
-// "dragThreshold", "clip", "arrange", "padding", "spacing".
+// "dragThreshold", "clip", "clipAcross", "arrange", "padding", "spacing".
 class ScrollStrip final : public ComponentOf<ScrollStrip> {
   public:
     ScrollStrip() = default;
@@ -66,6 +69,8 @@ class ScrollStrip final : public ComponentOf<ScrollStrip> {
     void setDragThreshold(float units) { dragThreshold_ = units; }
     bool clip() const { return clip_; }
     void setClip(bool on) { clip_ = on; }
+    bool clipAcross() const { return clipAcross_; }
+    void setClipAcross(bool on) { clipAcross_ = on; }
     bool arrange() const { return arrange_; }
     void setArrange(bool on) { arrange_ = on; }
     float padding() const { return padding_; }
@@ -88,6 +93,7 @@ class ScrollStrip final : public ComponentOf<ScrollStrip> {
     float decelerationRate_ = 0.135f;
     float dragThreshold_ = 10.0f;
     bool clip_ = true;
+    bool clipAcross_ = false;
     bool arrange_ = false;
     float padding_ = 0.0f;
     float spacing_ = 0.0f;

@@ -96,6 +96,8 @@ void UiTree::visit(const SceneObject& object, const UiLayout& parent, const Rect
     if (!isRoot)
         if (const UiRect* rect = object.getComponent<UiRect>())
             layout = rect->layoutIn(parent);
+    if (isRoot)
+        canvasBounds_ = layout.screenBounds();
 
     const ScrollStrip* strip = nullptr;
     for (const auto& component : object.components()) {
@@ -112,6 +114,8 @@ void UiTree::visit(const SceneObject& object, const UiLayout& parent, const Rect
     bool childClipped = clipped;
     if (strip) {
         Rect own = layout.screenBounds();
+        if (strip->clipAcross())
+            own = Rect{canvasBounds_.x, own.y, canvasBounds_.width, own.height};
         childClip = clipped ? intersect(clip, own) : own;
         childClipped = true;
     }

@@ -44,6 +44,8 @@ class UiTree {
 
     std::vector<Canvas*> canvases_;
     std::vector<UiNode> nodes_;
+    // The screen bounds of the canvas being walked (for strips that clip across it).
+    Rect canvasBounds_;
 };
 
 }  // namespace engine
