@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
@@ -73,9 +74,25 @@ bool near(Color a, Color b) {
     return Color::approximately(a, b, 1e-4f);
 }
 
-std::string themeFile(const std::string& name, int order) {
+// A theme file that reads and whose values make sense.
+std::string themeFile(const std::string& name, int order, int price = 10) {
     return R"({"name": ")" + name + R"(", "menuSettings": {"orderInMenu": )" +
-           std::to_string(order) + R"(}, "coinSetting": {"themeCost": 10}})";
+           std::to_string(order) +
+           R"(}, "coinSetting": {"min": 1, "max": 3, "chipIn": 5, "themeCost": )" +
+           std::to_string(price) + R"(}, "ballSettings": {"Gravity": 1.0}})";
+}
+
+// A full theme file (every colour opaque white, coins 1 to 2, gravity 1) named Bad, with `patch`
+// merged in (a key set to null is taken out).
+std::string themeWith(const std::string& patch) {
+    nlohmann::json theme = nlohmann::json::parse(themeFile("Bad", 5));
+    const nlohmann::json white = {{"r", 1}, {"g", 1}, {"b", 1}, {"a", 1}};
+    for (const char* key : {"colUp", "colMiddle", "colShadow", "colGround"})
+        theme["fieldsColors"][key] = white;
+    theme["textures"]["backG"] = {{"pathTexture", ""}, {"color", white}};
+    theme["ballSettings"]["colDotsPunchCursor"] = white;
+    theme.merge_patch(nlohmann::json::parse(patch));
+    return theme.dump();
 }
 
 }  // namespace
@@ -147,13 +164,79 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Desert"},
                        {"Settings/Themes/B.json names the theme \"DESERT\", which "
                         "Settings/Themes/A.json already has"}},
-        ThemeFilesCase{"NoneParses", {{"Bad.json", "{"}}, {}, {"Settings/Themes/Bad.json"}}),
+        ThemeFilesCase{"NoneParses", {{"Bad.json", "{"}}, {}, {"Settings/Themes/Bad.json"}},
+        // Values that read well but make no sense: the theme is skipped, naming the field.
+        ThemeFilesCase{"ANegativePriceWouldPayTheBuyer",
+                       {{"Bad.json", themeWith(R"({"coinSetting": {"themeCost": -50}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Bad.json: coinSetting.themeCost is -50, below 0; it is "
+                        "skipped"}},
+        ThemeFilesCase{"NegativeCoinValues",
+                       {{"Min.json", themeWith(R"({"name": "Min", "coinSetting": {"min": -3}})")},
+                        {"Max.json", themeWith(R"({"name": "Max", "coinSetting": {"max": -1}})")},
+                        {"Chip.json",
+                         themeWith(R"({"name": "Chip", "coinSetting": {"chipIn": -2}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Chip.json: coinSetting.chipIn is -2, below 0",
+                        "Settings/Themes/Max.json: coinSetting.max is -1, below 0",
+                        "Settings/Themes/Min.json: coinSetting.min is -3, below 0"}},
+        ThemeFilesCase{"AnInvertedCoinRange",
+                       {{"Bad.json", themeWith(R"({"coinSetting": {"min": 4, "max": 2}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Bad.json: coinSetting.min is 4, above coinSetting.max 2"}},
+        ThemeFilesCase{"AMissingCoinRecordOrKey",
+                       {{"NoCoins.json", themeWith(R"({"name": "A", "coinSetting": null})")},
+                        {"NoMax.json", themeWith(R"({"name": "B", "coinSetting": {"max": null}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/NoCoins.json: coinSetting.min is missing",
+                        "Settings/Themes/NoMax.json: coinSetting.max is missing"}},
+        ThemeFilesCase{"AGravityScaleThatIsNotAPositiveNumber",
+                       {{"Zero.json", themeWith(R"({"name": "A", "ballSettings": {"Gravity": 0}})")},
+                        {"Neg.json",
+                         themeWith(R"({"name": "B", "ballSettings": {"Gravity": -1.5}})")},
+                        {"Huge.json",
+                         themeWith(R"({"name": "C", "ballSettings": {"Gravity": 1e39}})")},
+                        {"None.json",
+                         themeWith(R"({"name": "D", "ballSettings": {"Gravity": null}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Huge.json: key \"ballSettings.Gravity\" should be a number",
+                        "Settings/Themes/Neg.json: ballSettings.Gravity is -1.5, not a positive",
+                        "Settings/Themes/None.json: ballSettings.Gravity is 0, not a positive",
+                        "Settings/Themes/Zero.json: ballSettings.Gravity is 0, not a positive"}},
+        ThemeFilesCase{"AColourChannelOutsideZeroToOne",
+                       {{"Up.json",
+                         themeWith(R"({"name": "A", "fieldsColors": {"colUp": {"g": 1.5}}})")},
+                        {"Back.json", themeWith(R"({"name": "B", "textures": {"backG": )"
+                                                R"({"color": {"a": -0.25}}}})")},
+                        {"Dots.json", themeWith(R"({"name": "C", "ballSettings": )"
+                                                R"({"colDotsPunchCursor": {"b": 255}}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Back.json: key \"textures.backG.color.a\" should be a "
+                        "number from 0 to 1",
+                        "Settings/Themes/Dots.json: key \"ballSettings.colDotsPunchCursor.b\"",
+                        "Settings/Themes/Up.json: key \"fieldsColors.colUp.g\""}},
+        // The edges that do make sense: a free theme, coins worth 0, one value, full colour.
+        ThemeFilesCase{"TheEdgesThatMakeSenseLoad",
+                       {{"Edge.json", themeWith(R"({"name": "Edge", "coinSetting": )"
+                                                R"({"min": 0, "max": 0, "chipIn": 0, )"
+                                                R"("themeCost": 0}, "fieldsColors": )"
+                                                R"({"colUp": {"r": 0, "g": 1, "b": 1, "a": 0}},)"
+                                                R"( "ballSettings": {"Gravity": 0.001}})")}},
+                       {"Edge"},
+                       {}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(ThemeRecords, AMissingColourKeyIsTransparentBlackAndLookupIgnoresCase) {
     TempFolder root("theme-records");
     root.write("Settings/Themes/Desert.json",
                R"({"name": "Desert", "fieldsColors": {"colUp": {"r": 1, "g": 0.5, "b": 0, "a": 1}},
+                   "coinSetting": {"min": 1, "max": 2, "chipIn": 0, "themeCost": 0},
                    "ballSettings": {"Gravity": 0.75}})");
     engine::Resources resources(root.path());
     std::vector<Theme> themes = LoadThemeList(resources, "Settings/Themes");
