@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -197,6 +198,42 @@ TEST_F(ResourcesTest, LoadAllIsByteOrderedAndSkipsOtherTypes) {
     EXPECT_EQ(Log::errors(), std::vector<std::string>{"Resource folder not found: Settings/Nope"});
 }
 
+// Something other than a file under a resource's name: a directory, a FIFO (opening it would
+// block), a link that leads round to itself. Each is said for what it is, never opened, and a
+// folder listing skips it with its own line.
+TEST_F(ResourcesTest, ANameThatIsNotAFileSaysWhatItIs) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& at);
+    };
+    const std::vector<Case> cases = {
+        {"a directory", [](const fs::path& at) { fs::create_directories(at); }},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a symlink loop", [](const fs::path& at) { fs::create_symlink(at.filename(), at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "Odd");
+        write("Odd/Good.json", "{}");
+        c.make(root_ / "Odd/Item.json");
+        Resources resources(root_);
+        Log::clear();
+        EXPECT_EQ(names(resources.loadAll<TextAsset>("Odd")), std::vector<std::string>{"Odd/Good"});
+        EXPECT_EQ(resources.load<TextAsset>("Odd/Item"), nullptr);
+        EXPECT_FALSE(resources.exists("Odd/Item"));
+        EXPECT_EQ(resources.describeFile("Odd/Item.json"), c.what);
+        EXPECT_EQ(Log::errors(),
+                  (std::vector<std::string>{
+                      "Resource file Odd/Item.json is " + std::string(c.what) +
+                          ", not a file; it is skipped",
+                      "Resource 'Odd/Item' cannot be read: Odd/Item.json is " +
+                          std::string(c.what) + ", not a file"}));
+    }
+    Resources resources(root_);
+    EXPECT_EQ(resources.describeFile("Odd/Good.json"), "");
+    EXPECT_EQ(resources.describeFile("Odd/Gone.json"), "a missing file");
+}
+
 TEST_F(ResourcesTest, RefusesPathsLeavingTheRoot) {
     Resources resources(root_);
     const std::vector<std::string> refused = {
@@ -206,7 +243,6 @@ TEST_F(ResourcesTest, RefusesPathsLeavingTheRoot) {
         (top_ / "outside").string(),
         "/etc/hostname",
         "Settings\\Themes\\Desert",
-        std::string("Settings/Themes/Desert\0.json", 28),
         "LinkOut/secret",
         "LinkFile",
     };
@@ -218,6 +254,17 @@ TEST_F(ResourcesTest, RefusesPathsLeavingTheRoot) {
         EXPECT_FALSE(resources.exists(name));
         EXPECT_EQ(resources.readText(name), "");
         EXPECT_EQ(Log::errors(), std::vector<std::string>(4, kRefused + name));
+    }
+    // A NUL byte would cut the name short wherever it is handed to the system: refused, and
+    // the line says so (the byte written out, so the line is whole).
+    {
+        Log::clear();
+        const std::string name("Settings/Themes/Desert\0.json", 28);
+        EXPECT_EQ(resources.loadAny(name), nullptr);
+        EXPECT_FALSE(resources.exists(name));
+        EXPECT_EQ(Log::errors(),
+                  std::vector<std::string>(2, "Refused resource path holding a NUL byte: "
+                                              "Settings/Themes/Desert\\0.json"));
     }
     for (const std::string folder : {"..", "../Resources", "LinkOut", "/tmp", "Settings\\Themes"}) {
         SCOPED_TRACE(folder);

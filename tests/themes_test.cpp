@@ -4,6 +4,7 @@
 // that cannot be used, and a purchase surviving a kill as all or nothing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -231,6 +232,37 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Edge"},
                        {}}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// A theme "file" that is no file is skipped with a line saying what it is; reading a FIFO
+// would hang the start.
+TEST(ThemeFolder, AnEntryThatIsNotAFileIsSkippedWithALineSayingWhatItIs) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& at);
+    };
+    const std::vector<Case> cases = {
+        {"a directory", [](const std::filesystem::path& at) {
+             std::filesystem::create_directories(at);
+         }},
+        {"a FIFO", [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root("theme-folder");
+        root.write("Settings/Themes/Normal.json", themeFile("Normal", 0));
+        c.make(root / "Settings/Themes/Desert.json");
+        engine::Resources resources(root.path());
+        Log::setEcho(false);
+        Log::clear();
+        std::vector<Theme> themes = LoadThemeList(resources, "Settings/Themes");
+        Log::setEcho(true);
+        ASSERT_EQ(themes.size(), 1u);
+        EXPECT_EQ(themes[0].name, "Normal");
+        EXPECT_EQ(Log::errors(), std::vector<std::string>{"Resource file Settings/Themes/Desert.json is " +
+                                                          std::string(c.what) +
+                                                          ", not a file; it is skipped"});
+    }
+}
 
 TEST(ThemeRecords, AMissingColourKeyIsTransparentBlackAndLookupIgnoresCase) {
     TempFolder root("theme-records");
@@ -630,18 +662,44 @@ TEST_F(ThemeGameTest, WithoutAUsableThemeTheSceneKeepsItsLookAndTheShopIsEmpty) 
 TEST_F(ThemeGameTest, AnUnusableAssetPathIsOneErrorLineAndKeepsThePicture) {
     struct Case {
         const char* label;
-        const char* path;
+        const char* path;  // as written in the JSON text
         const char* line;
+        // What stands at the path in the resources, made before the game starts.
+        void (*make)(const std::filesystem::path& resources) = nullptr;
     };
     const std::vector<Case> cases = {
         {"leaves the folder", "Assets/Vantry/Resources/../../secret.png", "outside the resources"},
         {"not under the resources", "/etc/hosts.png", "names no file under"},
         {"missing", "Assets/Vantry/Resources/Textures/nothing.png", "names a missing file"},
         {"wrong type", "Assets/Vantry/Resources/Sounds/click.wav", "is a AudioClip, not a Texture"},
+        {"a directory", "Assets/Vantry/Resources/Textures/folder.png",
+         "\"Assets/Vantry/Resources/Textures/folder.png\" names a directory, not a file",
+         [](const std::filesystem::path& r) {
+             std::filesystem::create_directories(r / "Textures/folder.png");
+         }},
+        {"a FIFO", "Assets/Vantry/Resources/Textures/pipe.png", "names a FIFO, not a file",
+         [](const std::filesystem::path& r) {
+             ASSERT_EQ(mkfifo((r / "Textures/pipe.png").c_str(), 0600), 0);
+         }},
+        {"a symlink loop", "Assets/Vantry/Resources/Textures/loop.png",
+         "names a symlink loop, not a file",
+         [](const std::filesystem::path& r) {
+             std::filesystem::create_symlink("loop.png", r / "Textures/loop.png");
+         }},
+        // Before the resources folder, where the name is cut off and nothing else would see it.
+        {"a NUL byte", "Assets\\u0000/Vantry/Resources/Themes/Normal/back.png",
+         "\"Assets\\0/Vantry/Resources/Themes/Normal/back.png\" holds a NUL byte"},
+        {"a NUL byte inside the name", "Assets/Vantry/Resources/Themes/Normal/back\\u0000.png",
+         "back\\0.png\" holds a NUL byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         stopGame();
+        std::error_code ignored;
+        for (const char* made : {"Textures/folder.png", "Textures/pipe.png", "Textures/loop.png"})
+            std::filesystem::remove_all(resources_->path() / made, ignored);
+        if (c.make)
+            c.make(resources_->path());
         std::string desert = TempFolder::read(kFixtureThemes / "Desert.json");
         const std::string good = "Assets/Vantry/Resources/Themes/Normal/back.png";
         desert.replace(desert.find(good), good.size(), c.path);

@@ -63,6 +63,10 @@ class Resources {
     // otherwise logs the line a refused name gets (naming the file relative to the root).
     bool admitsFile(const std::filesystem::path& file) const;
 
+    // What stands at a file path relative to the root (with its extension) when it is not a
+    // regular file: "a directory", "a FIFO", "a symlink loop", "a missing file", ... (see
+    // describeNonFile in resource_path.h); empty for a file. Nothing is opened.
+    std::string describeFile(std::string_view relativeFile) const;
     // True when a file of that name with a known extension is there (nothing is loaded).
     bool exists(std::string_view name) const;
     // The text of the TextAsset of that name; empty and an error line when there is none.

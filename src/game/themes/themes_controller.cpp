@@ -16,8 +16,8 @@
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_handler.h"
 #include "game/services/prefs_center.h"
+#include "game/themes/theme_assets.h"
 #include "game/themes/theme_signals.h"
-#include "game/util/tools.h"
 
 namespace Vantry {
 
@@ -129,29 +129,7 @@ const Theme* ThemesController::AppliedTheme() const {
 template <class T>
 std::shared_ptr<T> ThemesController::LoadAsset(const Theme& theme, const char* field,
                                                std::string_view path) {
-    const std::string name = Tools::ResourceNameOf(path);
-    const std::string where = "Theme " + theme.name + ": " + field + " ";
-    if (name.empty()) {
-        engine::Log::error(where + "\"" + std::string(path) + "\" names no file under " +
-                           Constants::_resources + "; the old picture stays");
-        return nullptr;
-    }
-    const std::size_t errorsBefore = engine::Log::errorCount();
-    if (!resources->exists(name)) {
-        // A name that would leave the folder has had its line from exists() already.
-        if (engine::Log::errorCount() == errorsBefore)
-            engine::Log::error(where + "\"" + std::string(path) +
-                               "\" names a missing file; the old one stays");
-        return nullptr;
-    }
-    std::shared_ptr<engine::Resource> found = resources->loadAny(name);
-    if (!found)
-        return nullptr;
-    std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(found);
-    if (!typed)
-        engine::Log::error(where + "\"" + std::string(path) + "\" is a " + found->typeName() +
-                           ", not a " + T::kTypeName + "; the old one stays");
-    return typed;
+    return LoadThemeAsset<T>(*resources, theme.name, field, path);
 }
 
 void ThemesController::ApplyTexture(const Theme& theme, const char* field,

@@ -145,9 +145,8 @@ class ThemesController final : public engine::Initializable,
 
   private:
     void Subscribe(bool on);
-    // Loads what an asset path of the theme names; nullptr, with one error line naming the
-    // theme and the field, when the path is not under the resources folder, names nothing
-    // there or names something of another type.
+    // Loads what an asset path of the theme names; nullptr, with one error line (see
+    // LoadThemeAsset).
     template <class T>
     std::shared_ptr<T> LoadAsset(const Theme& theme, const char* field, std::string_view path);
     void ApplyTexture(const Theme& theme, const char* field, engine::Material* material,
