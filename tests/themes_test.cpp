@@ -543,6 +543,82 @@ TEST_F(ThemeGameTest, AStoredCurrentThemeIsAppliedAtStart) {
     EXPECT_TRUE(near(material("Materials/GrassUp").color(), kNormalUp));
 }
 
+// A stored theme whose file is gone, broken or refused: the free theme plays the run and says
+// so once, while the player's choice and unlocks stay as stored, so the theme is back, still
+// bought and selected, when its file is.
+TEST_F(ThemeGameTest, AStoredThemeWithoutAUsableFileGetsTheFreeThemeAndStaysStored) {
+    struct Case {
+        const char* label;
+        const char* stored;
+        const char* desertFile;  // nullptr: the fixture's good one
+        std::size_t fileLines;   // the file's own error line
+    };
+    std::string refused = TempFolder::read(kFixtureThemes / "Desert.json");
+    refused.replace(refused.find("\"themeCost\": 100"), 17, "\"themeCost\": -100");
+    const std::vector<Case> cases = {
+        {"an unknown name", "volcano", nullptr, 0},
+        {"a file that no longer reads", "desert", "{ \"name\": \"Desert\",", 1},
+        {"a file refused for its values", "desert", refused.c_str(), 1},
+    };
+    TempFolder data("theme-stand-in");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        stopGame();
+        const std::string store = (data.path() / (std::string(c.label) + ".sqlite3")).string();
+        {
+            // An edited or older store: the bought theme is current, the free one never noted.
+            engine::PrefStore prefs(store);
+            prefs.setString(PrefsCenter::kCurrentTheme, c.stored);
+            prefs.setInt(PrefsCenter::ThemeUnlockKey(c.stored), 1);
+        }
+        useFixtureThemes();
+        if (c.desertFile)
+            resources_->write("Settings/Themes/Desert.json", c.desertFile);
+        Log::setEcho(false);
+        Log::clear();
+        startGame(store);
+        for (int i = 0; i < 3; ++i)
+            frame();
+        const std::vector<std::string> errors = Log::errors();
+        ASSERT_EQ(errors.size(), c.fileLines + 1) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors.back().find(std::string("\"") + c.stored + "\""), std::string::npos)
+            << errors.back();
+        // Normal plays: its look, and coins worth something.
+        EXPECT_TRUE(near(material("Materials/GrassUp").color(), kNormalUp));
+        EXPECT_EQ(get<LevelsManager>()->CoinMin(), 1);
+        EXPECT_EQ(get<LevelsManager>()->CoinMax(), 3);
+        // Nothing the player owns is rewritten.
+        EXPECT_EQ(PrefsCenter::CurrentTheme(), c.stored);
+        EXPECT_TRUE(PrefsCenter::GetIsThemeUnlock(c.stored));
+        EXPECT_FALSE(engine().prefs().hasKey(PrefsCenter::ThemeUnlockKey("normal")));
+        // The shop shows Normal as the active one and the others as the store has them.
+        openShop();
+        EXPECT_EQ(card("Normal")->State(), UITheme::CardState::Selected);
+        EXPECT_EQ(card("Winter")->State(), UITheme::CardState::Locked);
+        EXPECT_EQ(PrefsCenter::CurrentTheme(), c.stored);
+
+        // The file comes back: the theme is there again, still bought and selected.
+        stopGame();
+        useFixtureThemes();
+        Log::clear();
+        startGame(store);
+        if (std::string(c.stored) == "desert") {
+            EXPECT_EQ(Log::errorCount(), 0u) << ::testing::PrintToString(Log::errors());
+            EXPECT_TRUE(near(material("Materials/GrassUp").color(), kDesertUp));
+            EXPECT_EQ(PrefsCenter::CurrentTheme(), "desert");
+            openShop();
+            EXPECT_EQ(card("Desert")->State(), UITheme::CardState::Selected);
+            // The free theme is the player's without a coin: selecting it back works at 0.
+            ASSERT_EQ(PrefsCenter::CoinsCount(), 0);
+            EXPECT_EQ(card("Normal")->State(), UITheme::CardState::Unlocked);
+            press(card("Normal")->BtnSelect());
+            EXPECT_EQ(PrefsCenter::CurrentTheme(), "normal");
+            EXPECT_TRUE(near(material("Materials/GrassUp").color(), kNormalUp));
+        }
+    }
+    Log::setEcho(true);
+}
+
 TEST_F(ThemeGameTest, TheGameOverSignFollowsAffordability) {
     useFixtureThemes();
     startGame();

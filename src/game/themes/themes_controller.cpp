@@ -57,18 +57,22 @@ void ThemesController::Initialize() {
         if (PrefsCenter::CurrentTheme().empty())
             PrefsCenter::SetCurrentTheme(listThemes.front().name);
         const std::string current = PrefsCenter::CurrentTheme();
-        for (int i = 0; i < kThemesTypeCount; ++i) {
-            const auto type = static_cast<ThemesType>(i);
-            if (PrefsCenter::ToLower(ThemesTypeName(type)) == current) {
-                settings->SetCurrentTheme(type);
-                SetTheme(ThemesTypeName(type));
-                break;
+        if (FindTheme(listThemes, current)) {
+            for (int i = 0; i < kThemesTypeCount; ++i) {
+                const auto type = static_cast<ThemesType>(i);
+                if (PrefsCenter::ToLower(ThemesTypeName(type)) == current) {
+                    settings->SetCurrentTheme(type);
+                    SetTheme(ThemesTypeName(type));
+                    break;
+                }
             }
+            // A stored theme outside the six names is still one of the files: apply it too, so
+            // a relaunch keeps whatever the shop selected.
+            if (appliedName.empty())
+                SetTheme(current);
+        } else {
+            ApplyStandIn(current);
         }
-        // A stored theme outside the six names is still one of the files: apply it too, so a
-        // relaunch keeps whatever the shop selected.
-        if (appliedName.empty() && FindTheme(listThemes, current))
-            SetTheme(current);
     }
     if (levelManager)
         levelManager->CoinsSetUp();
@@ -141,6 +145,25 @@ void ThemesController::ApplyTexture(const Theme& theme, const char* field,
     material->setColor(saved.color);
 }
 
+const Theme* ThemesController::FreeTheme() const {
+    for (const Theme& theme : listThemes)
+        if (theme.coinSetting.themeCost == 0)
+            return &theme;
+    return listThemes.empty() ? nullptr : &listThemes.front();
+}
+
+void ThemesController::ApplyStandIn(const std::string& stored) {
+    const Theme* free = FreeTheme();
+    if (!free)
+        return;
+    // The player's choice and unlocks stay as stored: when the file comes back (an update, a
+    // repaired file) the bought theme is there again, still bought and selected.
+    engine::Log::error("Themes: the stored theme \"" + stored + "\" has no usable theme file; " +
+                       free->name + " is applied for this run and the stored choice is kept");
+    Apply(*free);
+    standInFor = stored;
+}
+
 void ThemesController::SetTheme(const std::string& themeName) {
     const std::string lower = PrefsCenter::ToLower(themeName);
     const Theme* found = FindTheme(listThemes, lower);
@@ -148,10 +171,14 @@ void ThemesController::SetTheme(const std::string& themeName) {
         engine::Log::error("Theme " + lower + " doesnt exist");
         return;
     }
-    const Theme& theme = *found;
-    appliedName = theme.name;
     if (PrefsCenter::CurrentTheme() != lower)
         PrefsCenter::SetCurrentTheme(lower);
+    standInFor.clear();
+    Apply(*found);
+}
+
+void ThemesController::Apply(const Theme& theme) {
+    appliedName = theme.name;
     const Settings& s = *settings;
 
     if (engine::Material* m = s.GrassUpMat())
