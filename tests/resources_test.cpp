@@ -354,9 +354,10 @@ TEST_F(ResourcesTest, FolderLinksAreJudgedByWhereTheyLead) {
     }
 }
 
-void writePng(const fs::path& file) {
+void writePng(const fs::path& file, int width = 4, int height = 4) {
     fs::create_directories(file.parent_path());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
     ASSERT_EQ(IMG_SavePNG(surface, file.c_str()), 0) << IMG_GetError();
@@ -388,6 +389,47 @@ TEST_F(ResourcesTest, SpriteSideFileLinkedOutOfTheRootIsRefused) {
     EXPECT_EQ(pole->spritePivot(), engine::Vec2(0.0f, 0.0f));
     EXPECT_EQ(pole->spritePixelsPerUnit(), 20.0f);
     EXPECT_TRUE(Log::errors().empty()) << Log::errors().front();
+}
+
+// A picture's size is read from its header before anything is decoded: one too large for the
+// renderers the game runs on is refused with one line, whatever its pixels would cost.
+TEST_F(ResourcesTest, APictureLargerThanTheLimitIsRefusedBeforeDecoding) {
+    const int limit = static_cast<int>(engine::Texture::kMaxSide);
+    ASSERT_NO_FATAL_FAILURE(writePng(root_ / "Big/Edge.png", limit, 1));
+    ASSERT_NO_FATAL_FAILURE(writePng(root_ / "Big/Wide.png", limit + 1, 1));
+    ASSERT_NO_FATAL_FAILURE(writePng(root_ / "Big/Tall.png", 1, limit + 1));
+    // A header claiming 20000x20000 and no pixels: decoding would fail, or first take 1.6 GB.
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                    'I',  'H', 'D', 'R', 0,    0,    0x4E, 0x20, 0, 0, 0x4E, 0x20,
+                                    8,    6,   0,   0,   0};
+    writeAt(root_ / "Big/Huge.png", std::string(reinterpret_cast<const char*>(header), sizeof header));
+    write("Big/Fake.png", "GIF89a not a png at all");
+    Resources resources(root_);
+    engine::registerRenderLoaders(resources);
+
+    auto edge = resources.load<engine::Texture>("Big/Edge");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->width(), limit);
+    EXPECT_TRUE(Log::errors().empty());
+    struct Case {
+        const char* name;
+        std::string line;
+    };
+    const std::string most = "; a picture may be at most " + std::to_string(limit) +
+                             " px a side, so it is not loaded";
+    const std::vector<Case> refused = {
+        {"Big/Wide", std::to_string(limit + 1) + "x1 px" + most},
+        {"Big/Tall", "1x" + std::to_string(limit + 1) + " px" + most},
+        {"Big/Huge", "20000x20000 px" + most},
+        {"Big/Fake", "Fake.png: not a PNG file"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        EXPECT_EQ(resources.load<engine::Texture>(c.name), nullptr);
+        ASSERT_EQ(Log::errors().size(), 1u) << ::testing::PrintToString(Log::errors());
+        EXPECT_NE(Log::errors()[0].find(c.line), std::string::npos) << Log::errors()[0];
+    }
 }
 
 TEST_F(ResourcesTest, RegisteredLoadersHandleNewExtensions) {

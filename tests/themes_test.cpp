@@ -2,6 +2,8 @@
 // first start, the shop's purchase and selection restyling everything at once, a relaunch
 // keeping the choice, the game-over screen's new-theme sign, the remote's carousel, asset paths
 // that cannot be used, and a purchase surviving a kill as all or nothing.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -619,6 +621,38 @@ TEST_F(ThemeGameTest, AStoredThemeWithoutAUsableFileGetsTheFreeThemeAndStaysStor
     Log::setEcho(true);
 }
 
+// A card's picture is read when the shop first shows it, not at start: a theme the player
+// never looks at costs nothing, and a bad picture path says so once, when it is shown.
+TEST_F(ThemeGameTest, ACardLoadsItsPictureWhenTheShopFirstShowsIt) {
+    std::string winter = TempFolder::read(kFixtureThemes / "Winter.json");
+    const std::string logo = "\"pathThemeLogo\": \"Assets/Vantry/Resources/Themes/Normal/back.png\"";
+    winter.replace(winter.find(logo), logo.size(),
+                   "\"pathThemeLogo\": \"Assets/Vantry/Resources/Themes/Winter/gone.png\"");
+    useThemes({{"Normal.json", TempFolder::read(kFixtureThemes / "Normal.json")},
+               {"Desert.json", TempFolder::read(kFixtureThemes / "Desert.json")},
+               {"Winter.json", winter}});
+    Log::setEcho(false);
+    Log::clear();
+    startGame();
+    EXPECT_EQ(Log::errorCount(), 0u) << ::testing::PrintToString(Log::errors());
+    EXPECT_FALSE(card("Desert")->ThemePic().valid());
+    openShop();
+    EXPECT_TRUE(card("Desert")->ThemePic().valid());
+    EXPECT_EQ(card("Desert")->ThemePic().texture->name(), "Themes/Normal/back");
+    EXPECT_FALSE(card("Winter")->ThemePic().valid());
+    ASSERT_EQ(Log::errors().size(), 1u) << ::testing::PrintToString(Log::errors());
+    EXPECT_NE(Log::errors()[0].find("Theme Winter: menuSettings.pathThemeLogo"), std::string::npos)
+        << Log::errors()[0];
+    // Shown again: the same picture, and no second line for the missing one.
+    MenuEvent::BtnThemeBack();
+    frame();
+    MenuEventGameOver::BtnThemeshow();
+    frame();
+    ASSERT_EQ(menu().State(), MenuStates::ThemeShow);
+    EXPECT_EQ(Log::errorCount(), 1u) << ::testing::PrintToString(Log::errors());
+    Log::setEcho(true);
+}
+
 TEST_F(ThemeGameTest, TheGameOverSignFollowsAffordability) {
     useFixtureThemes();
     startGame();
@@ -762,6 +796,14 @@ TEST_F(ThemeGameTest, AnUnusableAssetPathIsOneErrorLineAndKeepsThePicture) {
          [](const std::filesystem::path& r) {
              std::filesystem::create_symlink("loop.png", r / "Textures/loop.png");
          }},
+        {"too large a picture", "Assets/Vantry/Resources/Textures/huge.png",
+         "is 4097x2 px; a picture may be at most 4096 px a side",
+         [](const std::filesystem::path& r) {
+             SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 4097, 2, 32, SDL_PIXELFORMAT_RGBA32);
+             ASSERT_NE(big, nullptr);
+             ASSERT_EQ(IMG_SavePNG(big, (r / "Textures/huge.png").c_str()), 0);
+             SDL_FreeSurface(big);
+         }},
         // Before the resources folder, where the name is cut off and nothing else would see it.
         {"a NUL byte", "Assets\\u0000/Vantry/Resources/Themes/Normal/back.png",
          "\"Assets\\0/Vantry/Resources/Themes/Normal/back.png\" holds a NUL byte"},
@@ -772,7 +814,8 @@ TEST_F(ThemeGameTest, AnUnusableAssetPathIsOneErrorLineAndKeepsThePicture) {
         SCOPED_TRACE(c.label);
         stopGame();
         std::error_code ignored;
-        for (const char* made : {"Textures/folder.png", "Textures/pipe.png", "Textures/loop.png"})
+        for (const char* made : {"Textures/folder.png", "Textures/pipe.png", "Textures/loop.png",
+                                 "Textures/huge.png"})
             std::filesystem::remove_all(resources_->path() / made, ignored);
         if (c.make)
             c.make(resources_->path());
