@@ -137,6 +137,8 @@ class ThemesController final : public engine::Initializable,
     void SetListThemes(std::vector<Theme> themes) { listThemes = std::move(themes); }
     // The theme applied last; nullptr before any.
     const Theme* AppliedTheme() const;
+    // Its name as in its file; empty before any.
+    const std::string& AppliedName() const { return appliedName; }
     const Settings& ThemeSettings() const { return *settings; }
     Settings& ThemeSettings() { return *settings; }
 
