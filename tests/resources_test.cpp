@@ -429,6 +429,9 @@ TEST_F(ResourcesTest, APictureLargerThanTheLimitIsRefusedBeforeDecoding) {
         EXPECT_EQ(resources.load<engine::Texture>(c.name), nullptr);
         ASSERT_EQ(Log::errors().size(), 1u) << ::testing::PrintToString(Log::errors());
         EXPECT_NE(Log::errors()[0].find(c.line), std::string::npos) << Log::errors()[0];
+        // Asked again (a theme applied twice), the file is not read again nor the line repeated.
+        EXPECT_EQ(resources.load<engine::Texture>(c.name), nullptr);
+        EXPECT_EQ(Log::errors().size(), 1u) << ::testing::PrintToString(Log::errors());
     }
 }
 

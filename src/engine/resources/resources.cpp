@@ -96,6 +96,9 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
             std::shared_ptr<Resource> resource;
             if (auto cached = cache_.find(relative); cached != cache_.end()) {
                 resource = cached->second;
+            } else if (failed_.count(relative)) {
+                explained = true;
+                continue;
             } else {
                 fs::path file = root_ / relative;
                 if (!isRegularFile(file)) {
@@ -118,6 +121,7 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
                     if (Log::errorCount() == errorsBefore)
                         Log::error("Resource '" + std::string(name) +
                                    "' could not be loaded from " + relative);
+                    failed_.insert(std::move(relative));
                     explained = true;
                     continue;
                 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/resources/resource.h"
@@ -99,6 +100,8 @@ class Resources {
     std::vector<LoaderEntry> loaders_;
     // Keyed by the file's relative name with extension.
     std::unordered_map<std::string, std::shared_ptr<Resource>> cache_;
+    // Files whose loader failed (and said why): not tried again, so the line comes once.
+    std::unordered_set<std::string> failed_;
 };
 
 }  // namespace engine
