@@ -44,11 +44,9 @@ std::string describeNonFile(const fs::path& path) {
             return "a socket";
         return "a device file";
     }
+    // One call in the common case: a look-up tries a name with every known extension.
     if (errno == ELOOP)
         return "a symlink loop";
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-        return "a link to nothing";
     return "a missing file";
 }
 

@@ -15,8 +15,8 @@ bool isPlainResourceName(std::string_view name);
 std::string_view whyNotPlain(std::string_view name);
 
 // What stands at `path` (links followed) when it is not a regular file, for messages: "a
-// directory", "a FIFO", "a socket", "a device file", "a symlink loop", "a link to nothing",
-// "a missing file"; empty for a regular file.
+// directory", "a FIFO", "a socket", "a device file", "a symlink loop", "a missing file" (a link
+// to nothing included); empty for a regular file. One stat call.
 std::string describeNonFile(const std::filesystem::path& path);
 
 // True when `path`, with every symlink resolved, lies inside (or is) `canonicalRoot`, itself

@@ -101,10 +101,9 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
                 continue;
             } else {
                 fs::path file = root_ / relative;
-                if (!isRegularFile(file)) {
-                    if (nonFile.empty())
-                        if (std::string what = describeNonFile(file); what != "a missing file")
-                            nonFile = relative + " is " + what;
+                if (std::string what = describeNonFile(file); !what.empty()) {
+                    if (nonFile.empty() && what != "a missing file")
+                        nonFile = relative + " is " + what;
                     continue;
                 }
                 if (resolvedRoot.empty())
