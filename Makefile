@@ -37,9 +37,10 @@ solve: deps
 		./build/solve/tests/vantry_tests --gtest_filter='CourseSolverFull.*'
 
 # The same sweep under each theme's ball physics (its ball material and gravity scale), JOBS
-# (theme, hole) pairs at a time; rewrites tests/solver/theme_windows/ and the theme tables of
-# docs/course.md, and fails when a hole keeps less than a 2 degree window under any theme and
-# wind. THEME=<name>[,<name>...] measures only those themes.
+# (theme, hole) pairs at a time; rewrites Settings/ThemeWindows/ (the default theme's windows
+# are Settings/CourseWindows.json) and the theme tables of docs/course.md, and fails when a
+# hole keeps less than a 2 degree window under any theme and wind. THEME=<name>[,<name>...]
+# measures only those themes.
 solve-themes: deps
 	@[ -f build/solve/CMakeCache.txt ] || cmake -S . -B build/solve -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_BENCH=OFF
 	cmake --build build/solve -j $(JOBS) --target vantry_tests

@@ -448,6 +448,30 @@ TEST_F(AutoplayRun, AShortRunHolesTheFirstHoleWithEitherControl) {
     }
 }
 
+// A theme's ball flies otherwise (Space's falls at 0.85 of the gravity), so the autoplay aims
+// from the applied theme's windows: without a timing error it holes nearly every shot there too.
+TEST_F(AutoplayRun, UnderAnotherThemeItAimsFromThatThemesWindows) {
+    struct Case {
+        const char* theme;
+        const char* control;
+    } cases[] = {{"space", "pull"}, {"space", "rotate"}, {"harbor", "pull"}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.theme) + "-" + c.control;
+        SCOPED_TRACE(name);
+        Result r = run(std::string("--autoplay --frames 6000 --seed 3 --control ") + c.control +
+                       " --pref CurrentTheme=" + c.theme + data(name) + " --report " +
+                       path(name + ".json"));
+        ASSERT_EQ(r.status, 0) << r.output;
+        nlohmann::json rep = report(name + ".json");
+        const nlohmann::json& a = rep["autoplay"];
+        EXPECT_GE(a["shots"].get<int>(), 15);
+        // One shot may go astray (a window's edge shot by a rounding), not more.
+        EXPECT_GE(a["holed"].get<int>(), a["shots"].get<int>() - 1) << a;
+        EXPECT_LE(a["runs"].get<int>(), 1) << a;
+        EXPECT_TRUE(rep["log"]["errors"].empty()) << rep["log"]["errors"];
+    }
+}
+
 TEST_F(AutoplayRun, AfterAGameOverItRestartsAndCountsEachRun) {
     // Pull at 80 ms misses often enough to end several runs in this many frames.
     Result r = run("--autoplay --control pull --autoplay-jitter 80 --frames 5000 --seed 3" +

@@ -2,8 +2,9 @@
 // every hole must stay makeable with both controls under every wind the generator can roll.
 //
 // `make solve-themes` runs the full sweep per theme (CourseSolverThemesFull, skipped
-// otherwise) and rewrites each theme's windows file under tests/solver/theme_windows/ and its
-// table in docs/course.md; it fails when any window is narrower than kMinWindow. The suite
+// otherwise) and rewrites each theme's windows file (the game's data the autoplay aims from:
+// Settings/ThemeWindows/<Theme>.json, and for the default theme Settings/CourseWindows.json)
+// and its table in docs/course.md; it fails when any window is narrower than kMinWindow. The suite
 // checks those files against the themes as they are now: the tables are the files', and every
 // hole under each theme holes at the committed windows' edges and centre, in calm air and the
 // strongest wind each way.
@@ -46,10 +47,14 @@ using course_solver::writeText;
 // As for the shipped ball: a theme must never leave a hole without a shot that can be played.
 constexpr float kMinWindow = 2.0f;
 
-const fs::path kThemeWindowsDir = fs::path(VANTRY_SOURCE_DIR) / "tests/solver/theme_windows";
+const fs::path kSettingsDir = fs::path(VANTRY_SOURCE_DIR) / "Assets/Vantry/Resources/Settings";
+const fs::path kThemeWindowsDir = kSettingsDir / "ThemeWindows";
 const fs::path kDocsFile = fs::path(VANTRY_SOURCE_DIR) / "docs/course.md";
 
+// The default theme plays with the shipped ball, so its windows are the course's own file.
 fs::path windowsFileOf(const std::string& theme) {
+    if (theme == Vantry::ThemesTypeName(Vantry::ThemesType::Normal))
+        return kSettingsDir / "CourseWindows.json";
     return kThemeWindowsDir / (theme + ".json");
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -197,6 +198,42 @@ TEST_F(ResourcesTest, LoadAllIsByteOrderedAndSkipsOtherTypes) {
     EXPECT_EQ(Log::errors(), std::vector<std::string>{"Resource folder not found: Settings/Nope"});
 }
 
+// Something other than a file under a resource's name: a directory, a FIFO (opening it would
+// block), a link that leads round to itself. Each is said for what it is, never opened, and a
+// folder listing skips it with its own line.
+TEST_F(ResourcesTest, ANameThatIsNotAFileSaysWhatItIs) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& at);
+    };
+    const std::vector<Case> cases = {
+        {"a directory", [](const fs::path& at) { fs::create_directories(at); }},
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+        {"a symlink loop", [](const fs::path& at) { fs::create_symlink(at.filename(), at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "Odd");
+        write("Odd/Good.json", "{}");
+        c.make(root_ / "Odd/Item.json");
+        Resources resources(root_);
+        Log::clear();
+        EXPECT_EQ(names(resources.loadAll<TextAsset>("Odd")), std::vector<std::string>{"Odd/Good"});
+        EXPECT_EQ(resources.load<TextAsset>("Odd/Item"), nullptr);
+        EXPECT_FALSE(resources.exists("Odd/Item"));
+        EXPECT_EQ(resources.describeFile("Odd/Item.json"), c.what);
+        EXPECT_EQ(Log::errors(),
+                  (std::vector<std::string>{
+                      "Resource file Odd/Item.json is " + std::string(c.what) +
+                          ", not a file; it is skipped",
+                      "Resource 'Odd/Item' cannot be read: Odd/Item.json is " +
+                          std::string(c.what) + ", not a file"}));
+    }
+    Resources resources(root_);
+    EXPECT_EQ(resources.describeFile("Odd/Good.json"), "");
+    EXPECT_EQ(resources.describeFile("Odd/Gone.json"), "a missing file");
+}
+
 TEST_F(ResourcesTest, RefusesPathsLeavingTheRoot) {
     Resources resources(root_);
     const std::vector<std::string> refused = {
@@ -206,7 +243,6 @@ TEST_F(ResourcesTest, RefusesPathsLeavingTheRoot) {
         (top_ / "outside").string(),
         "/etc/hostname",
         "Settings\\Themes\\Desert",
-        std::string("Settings/Themes/Desert\0.json", 28),
         "LinkOut/secret",
         "LinkFile",
     };
@@ -218,6 +254,17 @@ TEST_F(ResourcesTest, RefusesPathsLeavingTheRoot) {
         EXPECT_FALSE(resources.exists(name));
         EXPECT_EQ(resources.readText(name), "");
         EXPECT_EQ(Log::errors(), std::vector<std::string>(4, kRefused + name));
+    }
+    // A NUL byte would cut the name short wherever it is handed to the system: refused, and
+    // the line says so (the byte written out, so the line is whole).
+    {
+        Log::clear();
+        const std::string name("Settings/Themes/Desert\0.json", 28);
+        EXPECT_EQ(resources.loadAny(name), nullptr);
+        EXPECT_FALSE(resources.exists(name));
+        EXPECT_EQ(Log::errors(),
+                  std::vector<std::string>(2, "Refused resource path holding a NUL byte: "
+                                              "Settings/Themes/Desert\\0.json"));
     }
     for (const std::string folder : {"..", "../Resources", "LinkOut", "/tmp", "Settings\\Themes"}) {
         SCOPED_TRACE(folder);
@@ -307,9 +354,10 @@ TEST_F(ResourcesTest, FolderLinksAreJudgedByWhereTheyLead) {
     }
 }
 
-void writePng(const fs::path& file) {
+void writePng(const fs::path& file, int width = 4, int height = 4) {
     fs::create_directories(file.parent_path());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
     ASSERT_EQ(IMG_SavePNG(surface, file.c_str()), 0) << IMG_GetError();
@@ -341,6 +389,50 @@ TEST_F(ResourcesTest, SpriteSideFileLinkedOutOfTheRootIsRefused) {
     EXPECT_EQ(pole->spritePivot(), engine::Vec2(0.0f, 0.0f));
     EXPECT_EQ(pole->spritePixelsPerUnit(), 20.0f);
     EXPECT_TRUE(Log::errors().empty()) << Log::errors().front();
+}
+
+// A picture's size is read from its header before anything is decoded: one too large for the
+// renderers the game runs on is refused with one line, whatever its pixels would cost.
+TEST_F(ResourcesTest, APictureLargerThanTheLimitIsRefusedBeforeDecoding) {
+    const int limit = static_cast<int>(engine::Texture::kMaxSide);
+    ASSERT_NO_FATAL_FAILURE(writePng(root_ / "Big/Edge.png", limit, 1));
+    ASSERT_NO_FATAL_FAILURE(writePng(root_ / "Big/Wide.png", limit + 1, 1));
+    ASSERT_NO_FATAL_FAILURE(writePng(root_ / "Big/Tall.png", 1, limit + 1));
+    // A header claiming 20000x20000 and no pixels: decoding would fail, or first take 1.6 GB.
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13,
+                                    'I',  'H', 'D', 'R', 0,    0,    0x4E, 0x20, 0, 0, 0x4E, 0x20,
+                                    8,    6,   0,   0,   0};
+    writeAt(root_ / "Big/Huge.png", std::string(reinterpret_cast<const char*>(header), sizeof header));
+    write("Big/Fake.png", "GIF89a not a png at all");
+    Resources resources(root_);
+    engine::registerRenderLoaders(resources);
+
+    auto edge = resources.load<engine::Texture>("Big/Edge");
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->width(), limit);
+    EXPECT_TRUE(Log::errors().empty());
+    struct Case {
+        const char* name;
+        std::string line;
+    };
+    const std::string most = "; a picture may be at most " + std::to_string(limit) +
+                             " px a side, so it is not loaded";
+    const std::vector<Case> refused = {
+        {"Big/Wide", std::to_string(limit + 1) + "x1 px" + most},
+        {"Big/Tall", "1x" + std::to_string(limit + 1) + " px" + most},
+        {"Big/Huge", "20000x20000 px" + most},
+        {"Big/Fake", "Fake.png: not a PNG file"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        EXPECT_EQ(resources.load<engine::Texture>(c.name), nullptr);
+        ASSERT_EQ(Log::errors().size(), 1u) << ::testing::PrintToString(Log::errors());
+        EXPECT_NE(Log::errors()[0].find(c.line), std::string::npos) << Log::errors()[0];
+        // Asked again (a theme applied twice), the file is not read again nor the line repeated.
+        EXPECT_EQ(resources.load<engine::Texture>(c.name), nullptr);
+        EXPECT_EQ(Log::errors().size(), 1u) << ::testing::PrintToString(Log::errors());
+    }
 }
 
 TEST_F(ResourcesTest, RegisteredLoadersHandleNewExtensions) {

@@ -2,14 +2,18 @@
 // first start, the shop's purchase and selection restyling everything at once, a relaunch
 // keeping the choice, the game-over screen's new-theme sign, the remote's carousel, asset paths
 // that cannot be used, and a purchase surviving a kill as all or nothing.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
@@ -73,9 +77,25 @@ bool near(Color a, Color b) {
     return Color::approximately(a, b, 1e-4f);
 }
 
-std::string themeFile(const std::string& name, int order) {
+// A theme file that reads and whose values make sense.
+std::string themeFile(const std::string& name, int order, int price = 10) {
     return R"({"name": ")" + name + R"(", "menuSettings": {"orderInMenu": )" +
-           std::to_string(order) + R"(}, "coinSetting": {"themeCost": 10}})";
+           std::to_string(order) +
+           R"(}, "coinSetting": {"min": 1, "max": 3, "chipIn": 5, "themeCost": )" +
+           std::to_string(price) + R"(}, "ballSettings": {"Gravity": 1.0}})";
+}
+
+// A full theme file (every colour opaque white, coins 1 to 2, gravity 1) named Bad, with `patch`
+// merged in (a key set to null is taken out).
+std::string themeWith(const std::string& patch) {
+    nlohmann::json theme = nlohmann::json::parse(themeFile("Bad", 5));
+    const nlohmann::json white = {{"r", 1}, {"g", 1}, {"b", 1}, {"a", 1}};
+    for (const char* key : {"colUp", "colMiddle", "colShadow", "colGround"})
+        theme["fieldsColors"][key] = white;
+    theme["textures"]["backG"] = {{"pathTexture", ""}, {"color", white}};
+    theme["ballSettings"]["colDotsPunchCursor"] = white;
+    theme.merge_patch(nlohmann::json::parse(patch));
+    return theme.dump();
 }
 
 }  // namespace
@@ -147,13 +167,110 @@ INSTANTIATE_TEST_SUITE_P(
                        {"Desert"},
                        {"Settings/Themes/B.json names the theme \"DESERT\", which "
                         "Settings/Themes/A.json already has"}},
-        ThemeFilesCase{"NoneParses", {{"Bad.json", "{"}}, {}, {"Settings/Themes/Bad.json"}}),
+        ThemeFilesCase{"NoneParses", {{"Bad.json", "{"}}, {}, {"Settings/Themes/Bad.json"}},
+        // Values that read well but make no sense: the theme is skipped, naming the field.
+        ThemeFilesCase{"ANegativePriceWouldPayTheBuyer",
+                       {{"Bad.json", themeWith(R"({"coinSetting": {"themeCost": -50}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Bad.json: coinSetting.themeCost is -50, below 0; it is "
+                        "skipped"}},
+        ThemeFilesCase{"NegativeCoinValues",
+                       {{"Min.json", themeWith(R"({"name": "Min", "coinSetting": {"min": -3}})")},
+                        {"Max.json", themeWith(R"({"name": "Max", "coinSetting": {"max": -1}})")},
+                        {"Chip.json",
+                         themeWith(R"({"name": "Chip", "coinSetting": {"chipIn": -2}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Chip.json: coinSetting.chipIn is -2, below 0",
+                        "Settings/Themes/Max.json: coinSetting.max is -1, below 0",
+                        "Settings/Themes/Min.json: coinSetting.min is -3, below 0"}},
+        ThemeFilesCase{"AnInvertedCoinRange",
+                       {{"Bad.json", themeWith(R"({"coinSetting": {"min": 4, "max": 2}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Bad.json: coinSetting.min is 4, above coinSetting.max 2"}},
+        ThemeFilesCase{"AMissingCoinRecordOrKey",
+                       {{"NoCoins.json", themeWith(R"({"name": "A", "coinSetting": null})")},
+                        {"NoMax.json", themeWith(R"({"name": "B", "coinSetting": {"max": null}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/NoCoins.json: coinSetting.min is missing",
+                        "Settings/Themes/NoMax.json: coinSetting.max is missing"}},
+        ThemeFilesCase{"AGravityScaleThatIsNotAPositiveNumber",
+                       {{"Zero.json", themeWith(R"({"name": "A", "ballSettings": {"Gravity": 0}})")},
+                        {"Neg.json",
+                         themeWith(R"({"name": "B", "ballSettings": {"Gravity": -1.5}})")},
+                        {"Huge.json",
+                         themeWith(R"({"name": "C", "ballSettings": {"Gravity": 1e39}})")},
+                        {"None.json",
+                         themeWith(R"({"name": "D", "ballSettings": {"Gravity": null}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Huge.json: key \"ballSettings.Gravity\" should be a number",
+                        "Settings/Themes/Neg.json: ballSettings.Gravity is -1.5, not a positive",
+                        "Settings/Themes/None.json: ballSettings.Gravity is 0, not a positive",
+                        "Settings/Themes/Zero.json: ballSettings.Gravity is 0, not a positive"}},
+        ThemeFilesCase{"AColourChannelOutsideZeroToOne",
+                       {{"Up.json",
+                         themeWith(R"({"name": "A", "fieldsColors": {"colUp": {"g": 1.5}}})")},
+                        {"Back.json", themeWith(R"({"name": "B", "textures": {"backG": )"
+                                                R"({"color": {"a": -0.25}}}})")},
+                        {"Dots.json", themeWith(R"({"name": "C", "ballSettings": )"
+                                                R"({"colDotsPunchCursor": {"b": 255}}})")},
+                        {"Normal.json", themeFile("Normal", 0)}},
+                       {"Normal"},
+                       {"Settings/Themes/Back.json: key \"textures.backG.color.a\" should be a "
+                        "number from 0 to 1",
+                        "Settings/Themes/Dots.json: key \"ballSettings.colDotsPunchCursor.b\"",
+                        "Settings/Themes/Up.json: key \"fieldsColors.colUp.g\""}},
+        // The edges that do make sense: a free theme, coins worth 0, one value, full colour.
+        ThemeFilesCase{"TheEdgesThatMakeSenseLoad",
+                       {{"Edge.json", themeWith(R"({"name": "Edge", "coinSetting": )"
+                                                R"({"min": 0, "max": 0, "chipIn": 0, )"
+                                                R"("themeCost": 0}, "fieldsColors": )"
+                                                R"({"colUp": {"r": 0, "g": 1, "b": 1, "a": 0}},)"
+                                                R"( "ballSettings": {"Gravity": 0.001}})")}},
+                       {"Edge"},
+                       {}}),
     [](const auto& p) { return std::string(p.param.label); });
+
+// A theme "file" that is no file is skipped with a line saying what it is; reading a FIFO
+// would hang the start.
+TEST(ThemeFolder, AnEntryThatIsNotAFileIsSkippedWithALineSayingWhatItIs) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& at);
+    };
+    const std::vector<Case> cases = {
+        {"a directory", [](const std::filesystem::path& at) {
+             std::filesystem::create_directories(at);
+         }},
+        {"a FIFO", [](const std::filesystem::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root("theme-folder");
+        root.write("Settings/Themes/Normal.json", themeFile("Normal", 0));
+        c.make(root / "Settings/Themes/Desert.json");
+        engine::Resources resources(root.path());
+        Log::setEcho(false);
+        Log::clear();
+        std::vector<Theme> themes = LoadThemeList(resources, "Settings/Themes");
+        Log::setEcho(true);
+        ASSERT_EQ(themes.size(), 1u);
+        EXPECT_EQ(themes[0].name, "Normal");
+        EXPECT_EQ(Log::errors(), std::vector<std::string>{"Resource file Settings/Themes/Desert.json is " +
+                                                          std::string(c.what) +
+                                                          ", not a file; it is skipped"});
+    }
+}
 
 TEST(ThemeRecords, AMissingColourKeyIsTransparentBlackAndLookupIgnoresCase) {
     TempFolder root("theme-records");
     root.write("Settings/Themes/Desert.json",
                R"({"name": "Desert", "fieldsColors": {"colUp": {"r": 1, "g": 0.5, "b": 0, "a": 1}},
+                   "coinSetting": {"min": 1, "max": 2, "chipIn": 0, "themeCost": 0},
                    "ballSettings": {"Gravity": 0.75}})");
     engine::Resources resources(root.path());
     std::vector<Theme> themes = LoadThemeList(resources, "Settings/Themes");
@@ -428,6 +545,114 @@ TEST_F(ThemeGameTest, AStoredCurrentThemeIsAppliedAtStart) {
     EXPECT_TRUE(near(material("Materials/GrassUp").color(), kNormalUp));
 }
 
+// A stored theme whose file is gone, broken or refused: the free theme plays the run and says
+// so once, while the player's choice and unlocks stay as stored, so the theme is back, still
+// bought and selected, when its file is.
+TEST_F(ThemeGameTest, AStoredThemeWithoutAUsableFileGetsTheFreeThemeAndStaysStored) {
+    struct Case {
+        const char* label;
+        const char* stored;
+        const char* desertFile;  // nullptr: the fixture's good one
+        std::size_t fileLines;   // the file's own error line
+    };
+    std::string refused = TempFolder::read(kFixtureThemes / "Desert.json");
+    refused.replace(refused.find("\"themeCost\": 100"), 17, "\"themeCost\": -100");
+    const std::vector<Case> cases = {
+        {"an unknown name", "volcano", nullptr, 0},
+        {"a file that no longer reads", "desert", "{ \"name\": \"Desert\",", 1},
+        {"a file refused for its values", "desert", refused.c_str(), 1},
+    };
+    TempFolder data("theme-stand-in");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        stopGame();
+        const std::string store = (data.path() / (std::string(c.label) + ".sqlite3")).string();
+        {
+            // An edited or older store: the bought theme is current, the free one never noted.
+            engine::PrefStore prefs(store);
+            prefs.setString(PrefsCenter::kCurrentTheme, c.stored);
+            prefs.setInt(PrefsCenter::ThemeUnlockKey(c.stored), 1);
+        }
+        useFixtureThemes();
+        if (c.desertFile)
+            resources_->write("Settings/Themes/Desert.json", c.desertFile);
+        Log::setEcho(false);
+        Log::clear();
+        startGame(store);
+        for (int i = 0; i < 3; ++i)
+            frame();
+        const std::vector<std::string> errors = Log::errors();
+        ASSERT_EQ(errors.size(), c.fileLines + 1) << ::testing::PrintToString(errors);
+        EXPECT_NE(errors.back().find(std::string("\"") + c.stored + "\""), std::string::npos)
+            << errors.back();
+        // Normal plays: its look, and coins worth something.
+        EXPECT_TRUE(near(material("Materials/GrassUp").color(), kNormalUp));
+        EXPECT_EQ(get<LevelsManager>()->CoinMin(), 1);
+        EXPECT_EQ(get<LevelsManager>()->CoinMax(), 3);
+        // Nothing the player owns is rewritten.
+        EXPECT_EQ(PrefsCenter::CurrentTheme(), c.stored);
+        EXPECT_TRUE(PrefsCenter::GetIsThemeUnlock(c.stored));
+        EXPECT_FALSE(engine().prefs().hasKey(PrefsCenter::ThemeUnlockKey("normal")));
+        // The shop shows Normal as the active one and the others as the store has them.
+        openShop();
+        EXPECT_EQ(card("Normal")->State(), UITheme::CardState::Selected);
+        EXPECT_EQ(card("Winter")->State(), UITheme::CardState::Locked);
+        EXPECT_EQ(PrefsCenter::CurrentTheme(), c.stored);
+
+        // The file comes back: the theme is there again, still bought and selected.
+        stopGame();
+        useFixtureThemes();
+        Log::clear();
+        startGame(store);
+        if (std::string(c.stored) == "desert") {
+            EXPECT_EQ(Log::errorCount(), 0u) << ::testing::PrintToString(Log::errors());
+            EXPECT_TRUE(near(material("Materials/GrassUp").color(), kDesertUp));
+            EXPECT_EQ(PrefsCenter::CurrentTheme(), "desert");
+            openShop();
+            EXPECT_EQ(card("Desert")->State(), UITheme::CardState::Selected);
+            // The free theme is the player's without a coin: selecting it back works at 0.
+            ASSERT_EQ(PrefsCenter::CoinsCount(), 0);
+            EXPECT_EQ(card("Normal")->State(), UITheme::CardState::Unlocked);
+            press(card("Normal")->BtnSelect());
+            EXPECT_EQ(PrefsCenter::CurrentTheme(), "normal");
+            EXPECT_TRUE(near(material("Materials/GrassUp").color(), kNormalUp));
+        }
+    }
+    Log::setEcho(true);
+}
+
+// A card's picture is read when the shop first shows it, not at start: a theme the player
+// never looks at costs nothing, and a bad picture path says so once, when it is shown.
+TEST_F(ThemeGameTest, ACardLoadsItsPictureWhenTheShopFirstShowsIt) {
+    std::string winter = TempFolder::read(kFixtureThemes / "Winter.json");
+    const std::string logo = "\"pathThemeLogo\": \"Assets/Vantry/Resources/Themes/Normal/back.png\"";
+    winter.replace(winter.find(logo), logo.size(),
+                   "\"pathThemeLogo\": \"Assets/Vantry/Resources/Themes/Winter/gone.png\"");
+    useThemes({{"Normal.json", TempFolder::read(kFixtureThemes / "Normal.json")},
+               {"Desert.json", TempFolder::read(kFixtureThemes / "Desert.json")},
+               {"Winter.json", winter}});
+    Log::setEcho(false);
+    Log::clear();
+    startGame();
+    EXPECT_EQ(Log::errorCount(), 0u) << ::testing::PrintToString(Log::errors());
+    EXPECT_FALSE(card("Desert")->ThemePic().valid());
+    openShop();
+    EXPECT_TRUE(card("Desert")->ThemePic().valid());
+    EXPECT_EQ(card("Desert")->ThemePic().texture->name(), "Themes/Normal/back");
+    EXPECT_FALSE(card("Winter")->ThemePic().valid());
+    ASSERT_EQ(Log::errors().size(), 1u) << ::testing::PrintToString(Log::errors());
+    EXPECT_NE(Log::errors()[0].find("Theme Winter: menuSettings.pathThemeLogo"), std::string::npos)
+        << Log::errors()[0];
+    // Shown again: the same picture, and no second line for the missing one.
+    MenuEvent::BtnThemeBack();
+    frame();
+    MenuEventGameOver::BtnThemeshow();
+    frame();
+    ASSERT_EQ(menu().State(), MenuStates::ThemeShow);
+    EXPECT_EQ(Log::errorCount(), 1u) << ::testing::PrintToString(Log::errors());
+    Log::setEcho(true);
+}
+
 TEST_F(ThemeGameTest, TheGameOverSignFollowsAffordability) {
     useFixtureThemes();
     startGame();
@@ -547,18 +772,53 @@ TEST_F(ThemeGameTest, WithoutAUsableThemeTheSceneKeepsItsLookAndTheShopIsEmpty) 
 TEST_F(ThemeGameTest, AnUnusableAssetPathIsOneErrorLineAndKeepsThePicture) {
     struct Case {
         const char* label;
-        const char* path;
+        const char* path;  // as written in the JSON text
         const char* line;
+        // What stands at the path in the resources, made before the game starts.
+        void (*make)(const std::filesystem::path& resources) = nullptr;
     };
     const std::vector<Case> cases = {
         {"leaves the folder", "Assets/Vantry/Resources/../../secret.png", "outside the resources"},
         {"not under the resources", "/etc/hosts.png", "names no file under"},
         {"missing", "Assets/Vantry/Resources/Textures/nothing.png", "names a missing file"},
         {"wrong type", "Assets/Vantry/Resources/Sounds/click.wav", "is a AudioClip, not a Texture"},
+        {"a directory", "Assets/Vantry/Resources/Textures/folder.png",
+         "\"Assets/Vantry/Resources/Textures/folder.png\" names a directory, not a file",
+         [](const std::filesystem::path& r) {
+             std::filesystem::create_directories(r / "Textures/folder.png");
+         }},
+        {"a FIFO", "Assets/Vantry/Resources/Textures/pipe.png", "names a FIFO, not a file",
+         [](const std::filesystem::path& r) {
+             ASSERT_EQ(mkfifo((r / "Textures/pipe.png").c_str(), 0600), 0);
+         }},
+        {"a symlink loop", "Assets/Vantry/Resources/Textures/loop.png",
+         "names a symlink loop, not a file",
+         [](const std::filesystem::path& r) {
+             std::filesystem::create_symlink("loop.png", r / "Textures/loop.png");
+         }},
+        {"too large a picture", "Assets/Vantry/Resources/Textures/huge.png",
+         "is 4097x2 px; a picture may be at most 4096 px a side",
+         [](const std::filesystem::path& r) {
+             SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 4097, 2, 32, SDL_PIXELFORMAT_RGBA32);
+             ASSERT_NE(big, nullptr);
+             ASSERT_EQ(IMG_SavePNG(big, (r / "Textures/huge.png").c_str()), 0);
+             SDL_FreeSurface(big);
+         }},
+        // Before the resources folder, where the name is cut off and nothing else would see it.
+        {"a NUL byte", "Assets\\u0000/Vantry/Resources/Themes/Normal/back.png",
+         "\"Assets\\0/Vantry/Resources/Themes/Normal/back.png\" holds a NUL byte"},
+        {"a NUL byte inside the name", "Assets/Vantry/Resources/Themes/Normal/back\\u0000.png",
+         "back\\0.png\" holds a NUL byte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         stopGame();
+        std::error_code ignored;
+        for (const char* made : {"Textures/folder.png", "Textures/pipe.png", "Textures/loop.png",
+                                 "Textures/huge.png"})
+            std::filesystem::remove_all(resources_->path() / made, ignored);
+        if (c.make)
+            c.make(resources_->path());
         std::string desert = TempFolder::read(kFixtureThemes / "Desert.json");
         const std::string good = "Assets/Vantry/Resources/Themes/Normal/back.png";
         desert.replace(desert.find(good), good.size(), c.path);

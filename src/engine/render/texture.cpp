@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+#include <fstream>
+
 #include "engine/core/log.h"
 #include "engine/render/detail/render_device.h"
 #include "engine/resources/file_text.h"
@@ -58,8 +61,40 @@ std::shared_ptr<Texture> Texture::fromSurface(std::string name, SDL_Surface* sur
     return std::shared_ptr<Texture>(new Texture(std::move(name), rgba));
 }
 
+std::optional<std::pair<std::uint32_t, std::uint32_t>> Texture::pngSize(
+    const std::filesystem::path& file) {
+    // The signature, then the IHDR chunk: length, type, width and height, big-endian.
+    unsigned char head[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head))
+        return std::nullopt;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(head, kSignature, sizeof kSignature) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    auto bigEndian = [&head](int at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+    };
+    return std::make_pair(bigEndian(16), bigEndian(20));
+}
+
 std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& file, std::string name) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    // Judged from the header before any pixel is decoded: a huge picture would take its whole
+    // size in memory first.
+    const auto size = pngSize(file);
+    if (!size) {
+        Log::error("Cannot read image " + file.string() + ": not a PNG file");
+        return nullptr;
+    }
+    if (size->first > kMaxSide || size->second > kMaxSide || size->first == 0 ||
+        size->second == 0) {
+        Log::error("Image " + file.string() + " is " + std::to_string(size->first) + "x" +
+                   std::to_string(size->second) + " px; a picture may be at most " +
+                   std::to_string(kMaxSide) + " px a side, so it is not loaded");
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1, "PNG");
     if (!loaded) {
         Log::error("Cannot read image " + file.string() + ": " + IMG_GetError());
         return nullptr;

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/math/vec2.h"
 #include "engine/render/sprite.h"
@@ -28,7 +30,13 @@ class Texture final : public Resource, public std::enable_shared_from_this<Textu
   public:
     static constexpr const char* kTypeName = "Texture";
 
-    // Loads a PNG; nullptr with an error line when it cannot.
+    // The largest side a picture may have, in pixels: as much as the phones' and TV boxes'
+    // renderers hold, and 64 MiB of pixels at most.
+    static constexpr std::uint32_t kMaxSide = 4096;
+    // A PNG's width and height read from its header; nothing when the file is not a PNG.
+    static std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(
+        const std::filesystem::path& file);
+    // Loads a PNG; nullptr with an error line when it cannot, or when a side is above kMaxSide.
     static std::shared_ptr<Texture> loadPng(const std::filesystem::path& file, std::string name);
     // The loader for the .png files of `resources`; reads the .sprite side file too, unless a
     // link leads it out of the resources root.

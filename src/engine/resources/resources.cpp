@@ -14,8 +14,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The name as it can be printed: a NUL byte would cut the line short.
+std::string printable(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == '\0')
+            out += "\\0";
+        else
+            out += c;
+    }
+    return out;
+}
+
 void refuse(std::string_view name) {
-    Log::error("Refused resource path outside the resources root: " + std::string(name));
+    if (name.find('\0') != std::string_view::npos)
+        Log::error("Refused resource path holding a NUL byte: " + printable(name));
+    else
+        Log::error("Refused resource path outside the resources root: " + std::string(name));
 }
 
 bool isRegularFile(const fs::path& path) {
@@ -73,6 +88,7 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
     }
     std::shared_ptr<Resource> other;
     bool explained = false;  // a file was there but failed to load, and that was logged
+    std::string nonFile;     // something other than a file stands where one was looked for
     if (!name.empty()) {
         fs::path resolvedRoot;
         for (const LoaderEntry& entry : loaders_) {
@@ -80,10 +96,16 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
             std::shared_ptr<Resource> resource;
             if (auto cached = cache_.find(relative); cached != cache_.end()) {
                 resource = cached->second;
+            } else if (failed_.count(relative)) {
+                explained = true;
+                continue;
             } else {
                 fs::path file = root_ / relative;
-                if (!isRegularFile(file))
+                if (std::string what = describeNonFile(file); !what.empty()) {
+                    if (nonFile.empty() && what != "a missing file")
+                        nonFile = relative + " is " + what;
                     continue;
+                }
                 if (resolvedRoot.empty())
                     resolvedRoot = canonicalRoot();
                 if (!resolvesInside(resolvedRoot, file)) {
@@ -98,6 +120,7 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
                     if (Log::errorCount() == errorsBefore)
                         Log::error("Resource '" + std::string(name) +
                                    "' could not be loaded from " + relative);
+                    failed_.insert(std::move(relative));
                     explained = true;
                     continue;
                 }
@@ -114,6 +137,9 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
     if (other)
         Log::error("Resource '" + std::string(name) + "' is a " + other->typeName() + ", not a " +
                    std::string(wanted));
+    else if (!nonFile.empty())
+        Log::error("Resource '" + std::string(name) + "' cannot be read: " + nonFile +
+                   ", not a file");
     else
         Log::error("Resource not found: " + std::string(name));
     return nullptr;
@@ -144,6 +170,12 @@ bool Resources::exists(std::string_view name) const {
         return true;
     }
     return false;
+}
+
+std::string Resources::describeFile(std::string_view relativeFile) const {
+    if (!isPlainResourceName(relativeFile))
+        return "a refused path";
+    return describeNonFile(root_ / std::string(relativeFile));
 }
 
 bool Resources::admitsFile(const fs::path& file) const {
@@ -181,10 +213,16 @@ std::vector<std::string> Resources::namesIn(std::string_view folder) const {
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         const fs::path& path = it->path();
         std::string extension = path.extension().string();
-        std::error_code entryError;
-        if (!knownExtension(extension) || !it->is_regular_file(entryError))
+        if (!knownExtension(extension))
             continue;
         std::string relative = path.lexically_relative(dir).generic_string();
+        // A directory, a FIFO (reading it would block) or a link loop under a resource's name
+        // is not read, and says so.
+        if (const std::string what = describeNonFile(path); !what.empty()) {
+            const std::string shown = folder.empty() ? relative : std::string(folder) + "/" + relative;
+            Log::error("Resource file " + shown + " is " + what + ", not a file; it is skipped");
+            continue;
+        }
         relative.resize(relative.size() - extension.size());
         names.push_back(folder.empty() ? relative : std::string(folder) + "/" + relative);
     }

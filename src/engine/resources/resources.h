@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/resources/resource.h"
@@ -63,6 +64,10 @@ class Resources {
     // otherwise logs the line a refused name gets (naming the file relative to the root).
     bool admitsFile(const std::filesystem::path& file) const;
 
+    // What stands at a file path relative to the root (with its extension) when it is not a
+    // regular file: "a directory", "a FIFO", "a symlink loop", "a missing file", ... (see
+    // describeNonFile in resource_path.h); empty for a file. Nothing is opened.
+    std::string describeFile(std::string_view relativeFile) const;
     // True when a file of that name with a known extension is there (nothing is loaded).
     bool exists(std::string_view name) const;
     // The text of the TextAsset of that name; empty and an error line when there is none.
@@ -95,6 +100,8 @@ class Resources {
     std::vector<LoaderEntry> loaders_;
     // Keyed by the file's relative name with extension.
     std::unordered_map<std::string, std::shared_ptr<Resource>> cache_;
+    // Files whose loader failed (and said why): not tried again, so the line comes once.
+    std::unordered_set<std::string> failed_;
 };
 
 }  // namespace engine

@@ -254,6 +254,11 @@ void themesSection(engine::ReportWriter& out, const ThemesController& themes,
         out.field("current", nullptr);
     else
         out.field("current", current);
+    // What plays: the stored theme, or the free one standing in for a stored one with no file.
+    if (themes.AppliedName().empty())
+        out.field("applied", nullptr);
+    else
+        out.field("applied", themes.AppliedName());
     out.beginArray("list");
     for (const Theme& theme : themes.ListThemes())
         out.item(theme.name);

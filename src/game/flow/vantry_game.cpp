@@ -122,8 +122,8 @@ bool VantryGame::start(engine::Engine& engine) {
     AddGameReportSections(engine, *container_);
     if (engine::AutoplayHand* hand = engine.autoplay()) {
         engine_ = &engine;
-        autoplay_ = std::make_shared<AutoplayPlayer>(*container_,
-                                                     CourseWindows::Load(engine.resources()));
+        autoplay_ = std::make_shared<AutoplayPlayer>(
+            *container_, CourseWindows::Load(engine.resources()), &engine.resources());
         hand->setBrain(autoplay_.get());
         std::weak_ptr<AutoplayPlayer> player = autoplay_;
         const int jitterMs = hand->jitterMs();

@@ -9,6 +9,7 @@
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
 #include "game/services/prefs_center.h"
+#include "game/themes/theme_checks.h"
 
 namespace Vantry {
 
@@ -48,6 +49,13 @@ std::vector<Theme> LoadThemeList(engine::Resources& resources, std::string_view 
             continue;
         if (entry.theme.name.empty()) {
             engine::Log::error("Theme file " + entry.file + " has no name; it is skipped");
+            continue;
+        }
+        std::string problem = MissingCoinKey(asset->text());
+        if (problem.empty())
+            problem = ThemeValueProblem(entry.theme);
+        if (!problem.empty()) {
+            engine::Log::error("Theme file " + entry.file + ": " + problem + "; it is skipped");
             continue;
         }
         // The unlock key and the current theme use the name in lower case: two themes that

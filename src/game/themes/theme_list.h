@@ -19,8 +19,10 @@ const char* ThemesTypeName(ThemesType type);
 
 // Reads every text resource under `folder` as a Theme, in file-name order, then orders them by
 // menuSettings.orderInMenu (a stable sort). A file that is not a JSON object, holds a value of
-// the wrong kind or has no name gives one error line naming it and is skipped; so is a theme
-// whose name another theme already has, ignoring case. The others load.
+// the wrong kind, has no name, lacks a coin key or holds a value out of its sense (see
+// theme_checks.h) gives one error line naming it and the field, and is skipped; so is a theme
+// whose name another theme already has, ignoring case. The others load. A file name under the
+// folder that is not a file (a directory, a FIFO) gets its line from the resources.
 std::vector<Theme> LoadThemeList(engine::Resources& resources, std::string_view folder);
 
 // The first theme whose name equals `name` ignoring case; nullptr when none does.

@@ -16,8 +16,8 @@
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_handler.h"
 #include "game/services/prefs_center.h"
+#include "game/themes/theme_assets.h"
 #include "game/themes/theme_signals.h"
-#include "game/util/tools.h"
 
 namespace Vantry {
 
@@ -57,18 +57,22 @@ void ThemesController::Initialize() {
         if (PrefsCenter::CurrentTheme().empty())
             PrefsCenter::SetCurrentTheme(listThemes.front().name);
         const std::string current = PrefsCenter::CurrentTheme();
-        for (int i = 0; i < kThemesTypeCount; ++i) {
-            const auto type = static_cast<ThemesType>(i);
-            if (PrefsCenter::ToLower(ThemesTypeName(type)) == current) {
-                settings->SetCurrentTheme(type);
-                SetTheme(ThemesTypeName(type));
-                break;
+        if (FindTheme(listThemes, current)) {
+            for (int i = 0; i < kThemesTypeCount; ++i) {
+                const auto type = static_cast<ThemesType>(i);
+                if (PrefsCenter::ToLower(ThemesTypeName(type)) == current) {
+                    settings->SetCurrentTheme(type);
+                    SetTheme(ThemesTypeName(type));
+                    break;
+                }
             }
+            // A stored theme outside the six names is still one of the files: apply it too, so
+            // a relaunch keeps whatever the shop selected.
+            if (appliedName.empty())
+                SetTheme(current);
+        } else {
+            ApplyStandIn(current);
         }
-        // A stored theme outside the six names is still one of the files: apply it too, so a
-        // relaunch keeps whatever the shop selected.
-        if (appliedName.empty() && FindTheme(listThemes, current))
-            SetTheme(current);
     }
     if (levelManager)
         levelManager->CoinsSetUp();
@@ -129,29 +133,7 @@ const Theme* ThemesController::AppliedTheme() const {
 template <class T>
 std::shared_ptr<T> ThemesController::LoadAsset(const Theme& theme, const char* field,
                                                std::string_view path) {
-    const std::string name = Tools::ResourceNameOf(path);
-    const std::string where = "Theme " + theme.name + ": " + field + " ";
-    if (name.empty()) {
-        engine::Log::error(where + "\"" + std::string(path) + "\" names no file under " +
-                           Constants::_resources + "; the old picture stays");
-        return nullptr;
-    }
-    const std::size_t errorsBefore = engine::Log::errorCount();
-    if (!resources->exists(name)) {
-        // A name that would leave the folder has had its line from exists() already.
-        if (engine::Log::errorCount() == errorsBefore)
-            engine::Log::error(where + "\"" + std::string(path) +
-                               "\" names a missing file; the old one stays");
-        return nullptr;
-    }
-    std::shared_ptr<engine::Resource> found = resources->loadAny(name);
-    if (!found)
-        return nullptr;
-    std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(found);
-    if (!typed)
-        engine::Log::error(where + "\"" + std::string(path) + "\" is a " + found->typeName() +
-                           ", not a " + T::kTypeName + "; the old one stays");
-    return typed;
+    return LoadThemeAsset<T>(*resources, theme.name, field, path);
 }
 
 void ThemesController::ApplyTexture(const Theme& theme, const char* field,
@@ -163,6 +145,25 @@ void ThemesController::ApplyTexture(const Theme& theme, const char* field,
     material->setColor(saved.color);
 }
 
+const Theme* ThemesController::FreeTheme() const {
+    for (const Theme& theme : listThemes)
+        if (theme.coinSetting.themeCost == 0)
+            return &theme;
+    return listThemes.empty() ? nullptr : &listThemes.front();
+}
+
+void ThemesController::ApplyStandIn(const std::string& stored) {
+    const Theme* free = FreeTheme();
+    if (!free)
+        return;
+    // The player's choice and unlocks stay as stored: when the file comes back (an update, a
+    // repaired file) the bought theme is there again, still bought and selected.
+    engine::Log::error("Themes: the stored theme \"" + stored + "\" has no usable theme file; " +
+                       free->name + " is applied for this run and the stored choice is kept");
+    Apply(*free);
+    standInFor = stored;
+}
+
 void ThemesController::SetTheme(const std::string& themeName) {
     const std::string lower = PrefsCenter::ToLower(themeName);
     const Theme* found = FindTheme(listThemes, lower);
@@ -170,10 +171,14 @@ void ThemesController::SetTheme(const std::string& themeName) {
         engine::Log::error("Theme " + lower + " doesnt exist");
         return;
     }
-    const Theme& theme = *found;
-    appliedName = theme.name;
     if (PrefsCenter::CurrentTheme() != lower)
         PrefsCenter::SetCurrentTheme(lower);
+    standInFor.clear();
+    Apply(*found);
+}
+
+void ThemesController::Apply(const Theme& theme) {
+    appliedName = theme.name;
     const Settings& s = *settings;
 
     if (engine::Material* m = s.GrassUpMat())

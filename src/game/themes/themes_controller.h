@@ -122,7 +122,8 @@ class ThemesController final : public engine::Initializable,
     std::shared_ptr<LevelsManager> levelManager;
 
     // Loads and orders the themes, restores the player's theme (the first in order on a first
-    // start), applies it, sets the course coins up and subscribes.
+    // start), applies it, sets the course coins up and subscribes. A stored theme that names no
+    // usable file gets the free theme for the run, with one line, and stays stored.
     void Initialize() override;
     // Applies Settings.currentTheme when it changed since the last check.
     void Tick() override;
@@ -136,6 +137,8 @@ class ThemesController final : public engine::Initializable,
     void SetListThemes(std::vector<Theme> themes) { listThemes = std::move(themes); }
     // The theme applied last; nullptr before any.
     const Theme* AppliedTheme() const;
+    // Its name as in its file; empty before any.
+    const std::string& AppliedName() const { return appliedName; }
     const Settings& ThemeSettings() const { return *settings; }
     Settings& ThemeSettings() { return *settings; }
 
@@ -143,11 +146,20 @@ class ThemesController final : public engine::Initializable,
     // changes nothing.
     void SetTheme(const std::string& themeName);
 
+    // The stored current theme when it names no usable theme file and the free theme stands in
+    // for it in this run (see Initialize); empty otherwise, and again once a theme is set.
+    const std::string& StandInFor() const { return standInFor; }
+    // The free theme: the first in shop order with price 0 (the first of all when none is).
+    const Theme* FreeTheme() const;
+
   private:
     void Subscribe(bool on);
-    // Loads what an asset path of the theme names; nullptr, with one error line naming the
-    // theme and the field, when the path is not under the resources folder, names nothing
-    // there or names something of another type.
+    // Restyles the game with the theme; stores nothing.
+    void Apply(const Theme& theme);
+    // The free theme applied in place of a stored one that names no usable file, with one line.
+    void ApplyStandIn(const std::string& stored);
+    // Loads what an asset path of the theme names; nullptr, with one error line (see
+    // LoadThemeAsset).
     template <class T>
     std::shared_ptr<T> LoadAsset(const Theme& theme, const char* field, std::string_view path);
     void ApplyTexture(const Theme& theme, const char* field, engine::Material* material,
@@ -161,6 +173,7 @@ class ThemesController final : public engine::Initializable,
     engine::Resources* resources;
     std::vector<Theme> listThemes;
     std::string appliedName;
+    std::string standInFor;
     std::shared_ptr<engine::PhysicsMaterial> ballPhysMat;
     ThemesType lastChecked = ThemesType::Normal;
     bool subscribed = false;

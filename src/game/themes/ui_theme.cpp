@@ -58,7 +58,7 @@ void UITheme::Construct(std::shared_ptr<MenuStateTheme::Settings> settingsRecord
 }
 
 bool UITheme::IsThemeUnlock() const {
-    return PrefsCenter::GetIsThemeUnlock(themeName);
+    return price == 0 || PrefsCenter::GetIsThemeUnlock(themeName);
 }
 
 bool UITheme::IsThemeSelected() const {
@@ -77,7 +77,7 @@ float UITheme::Width() const {
 }
 
 UITheme::CardState UITheme::State() const {
-    if (IsThemeSelected())
+    if (IsThemeSelected() || appliedForRun)
         return CardState::Selected;
     if (IsThemeUnlock())
         return CardState::Unlocked;
@@ -96,14 +96,23 @@ void UITheme::Init() {
     }
     if (engine::UiImage* pic = imgTheme.get())
         pic->setSprite(themePic);
+    if (object() && object()->activeInHierarchy())
+        ShowPicture();
     if (engine::UiText* cost = txtCoinsNeed.get())
         cost->setText(std::to_string(price));
     if (IsThemeSelected()) {
         SelectCurrTheme();
         return;
     }
-    if (IsThemeUnlock()) {
-        PrefsCenter::SetIsThemeUnlock(themeName, true);
+    if (appliedForRun) {
+        // Shown as active, but the store keeps its own choice.
+        ShowSelected();
+        if (themeSettings)
+            themeSettings->SetSelectedUITheme(object() ? object()->getShared<UITheme>() : nullptr);
+    } else if (IsThemeUnlock()) {
+        // Only what the store holds is written back: a free theme it never held stays unwritten.
+        if (PrefsCenter::GetIsThemeUnlock(themeName))
+            PrefsCenter::SetIsThemeUnlock(themeName, true);
         UnlockTheme();
     } else {
         ShowLocked();
@@ -117,7 +126,32 @@ void UITheme::ShowLocked() {
     SetShown(btnSelect.get(), false);
 }
 
+void UITheme::SetThemePic(engine::Sprite sprite) {
+    themePic = std::move(sprite);
+    loadThemePic = nullptr;
+}
+
+void UITheme::SetThemePicLoader(std::function<engine::Sprite()> load) {
+    loadThemePic = std::move(load);
+}
+
+void UITheme::onEnable() {
+    ShowPicture();
+}
+
+void UITheme::ShowPicture() {
+    if (!loadThemePic)
+        return;
+    // Taken out first: a picture that fails to load says so once, not at every showing.
+    std::function<engine::Sprite()> load = std::move(loadThemePic);
+    loadThemePic = nullptr;
+    themePic = load();
+    if (engine::UiImage* pic = imgTheme.get())
+        pic->setSprite(themePic);
+}
+
 void UITheme::UnlockTheme() {
+    appliedForRun = false;
     SetShown(btnCoinsNeed.get(), false);
     SetShown(btnSelect.get(), true);
     if (!themeSettings)

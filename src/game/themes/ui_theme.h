@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,7 +52,13 @@ class UITheme final : public engine::ComponentOf<UITheme> {
     int Price() const { return price; }
     void SetPrice(int value) { price = value; }
     const engine::Sprite& ThemePic() const { return themePic; }
-    void SetThemePic(engine::Sprite sprite) { themePic = std::move(sprite); }
+    void SetThemePic(engine::Sprite sprite);
+    // The picture is loaded when the card first shows (the shop opens), not when it is made:
+    // `load` gives it then, once.
+    void SetThemePicLoader(std::function<engine::Sprite()> load);
+    // The theme applied in this run in place of a stored one with no usable file: the card
+    // shows as active without the store being told.
+    void SetAppliedForRun(bool on) { appliedForRun = on; }
 
     engine::UiRect* RectTrans() const { return rectTrans.get(); }
     engine::SceneObject* BtnSelect() const { return btnSelect.get(); }
@@ -59,6 +66,7 @@ class UITheme final : public engine::ComponentOf<UITheme> {
     engine::SceneObject* FingerObj() const { return Finger.get(); }
     engine::UiText* TxtSelect() const { return txtSelect.get(); }
     engine::UiImage* ImgBtnSelect() const { return imgBtnSelect.get(); }
+    // Bought or given, or free: a theme of price 0 is everyone's.
     bool IsThemeUnlock() const;
     bool IsThemeSelected() const;
     // A balance equal to the price is not enough.
@@ -67,7 +75,10 @@ class UITheme final : public engine::ComponentOf<UITheme> {
     float Width() const;
     CardState State() const;
 
+    void onEnable() override;
+
   private:
+    void ShowPicture();
     void SelectCurrTheme();
     void ShowSelected();
     void ShowLocked();
@@ -91,6 +102,8 @@ class UITheme final : public engine::ComponentOf<UITheme> {
     std::string themeName;
     int price = 0;
     engine::Sprite themePic;
+    std::function<engine::Sprite()> loadThemePic;
+    bool appliedForRun = false;
     bool buttonsLinked = false;
 };
 

@@ -5,7 +5,9 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 #include "game/themes/themes_controller.h"
-#include "game/util/tools.h"
+#include "engine/render/texture.h"
+#include "engine/resources/resources.h"
+#include "game/themes/theme_assets.h"
 
 namespace Vantry {
 
@@ -77,7 +79,16 @@ void UIThemesSpawner::Initialize() {
         obj.setParent(content->object(), false);
         obj.transform().setLocalScale(scale);
         card->SetPrice(theme.coinSetting.themeCost);
-        card->SetThemePic(Tools::LoadSprite(theme.menuSettings.pathThemeLogo));
+        card->SetThemePicLoader([name = theme.name, path = theme.menuSettings.pathThemeLogo] {
+            engine::Resources* resources = engine::Resources::current();
+            std::shared_ptr<engine::Texture> texture =
+                resources ? LoadThemeAsset<engine::Texture>(*resources, name,
+                                                            "menuSettings.pathThemeLogo", path)
+                          : nullptr;
+            return texture ? texture->sprite() : engine::Sprite{};
+        });
+        card->SetAppliedForRun(!themesController->StandInFor().empty() &&
+                               themesController->AppliedTheme() == &theme);
         if (engine::UiRect* rect = card->RectTrans())
             rect->setAnchoredPosition(
                 {settings->StartPoint().x + static_cast<float>(i) * step, settings->StartPoint().y});

@@ -24,6 +24,7 @@
 #include "game/flow/camera_ctrl.h"
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_handler.h"
+#include "game/themes/themes_controller.h"
 
 namespace Vantry {
 
@@ -89,7 +90,8 @@ float swingBlend(float startDeg, float endDeg, float angleDeg) {
 }  // namespace
 
 AutoplayPlayer::AutoplayPlayer(engine::Container& container,
-                               std::shared_ptr<CourseWindows> windowsIn)
+                               std::shared_ptr<CourseWindows> windowsIn,
+                               engine::Resources* resourcesIn)
     : controller(container.resolve<GameController>()),
       controllerScene(container.resolve<GameController::SceneSettings>()),
       ball(container.resolve<Ball>()),
@@ -97,7 +99,11 @@ AutoplayPlayer::AutoplayPlayer(engine::Container& container,
       levels(container.resolve<LevelsManager>()),
       camera(container.resolve<CameraCtrl>()),
       menu(container.resolve<MenuHandler>()),
-      windows(std::move(windowsIn)) {
+      themes(container.resolve<ThemesController>()),
+      resources(resourcesIn),
+      defaultWindows(std::move(windowsIn)),
+      windows(defaultWindows) {
+    FollowTheme();
     // The swing's rhythm, which a player learns by watching it.
     if (auto swing = container.resolve<PunchStateRotate::Settings>()) {
         swingStart = swing->AngleStart();
@@ -182,8 +188,20 @@ void AutoplayPlayer::Count(std::uint64_t frame) {
     }
 }
 
+void AutoplayPlayer::FollowTheme() {
+    // The ball's gravity and bounce come with the theme, and so do the windows that hole.
+    static const std::string kNone;
+    const std::string& applied = themes ? themes->AppliedName() : kNone;
+    if (applied == windowsTheme)
+        return;
+    windowsTheme = applied;
+    windows = resources ? CourseWindows::LoadForTheme(*resources, applied, defaultWindows)
+                        : defaultWindows;
+}
+
 void AutoplayPlayer::think(std::uint64_t frame, engine::AutoplayHand& hand) {
     using GS = GameController::GameStates;
+    FollowTheme();
     Count(frame);
     switch (controller->State()) {
         case GS::TapToStart:

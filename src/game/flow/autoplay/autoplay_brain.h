@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/app/autoplay_input.h"
@@ -10,6 +11,7 @@
 
 namespace engine {
 class Container;
+class Resources;
 class ReportWriter;
 class Transform;
 }  // namespace engine
@@ -23,6 +25,7 @@ class LevelsManager;
 class MenuHandler;
 class PunchCursor;
 class PunchStateRotate;
+class ThemesController;
 struct ShotWindow;
 
 // The game playing itself the way a player would: it looks at what the last frame showed
@@ -52,7 +55,10 @@ class AutoplayPlayer final : public engine::AutoplayBrain {
         std::vector<int> holesPerRun;  // holes holed in each finished run
     };
 
-    AutoplayPlayer(engine::Container& container, std::shared_ptr<CourseWindows> windows);
+    // `windows` are the default theme's; with `resources` it aims from the applied theme's own
+    // windows when it has them (Settings/ThemeWindows), read again when the theme changes.
+    AutoplayPlayer(engine::Container& container, std::shared_ptr<CourseWindows> windows,
+                   engine::Resources* resources = nullptr);
 
     void think(std::uint64_t frame, engine::AutoplayHand& hand) override;
 
@@ -72,6 +78,8 @@ class AutoplayPlayer final : public engine::AutoplayBrain {
     void PressButtons(std::uint64_t frame, engine::AutoplayHand& hand);
     void Tap(std::uint64_t frame, engine::AutoplayHand& hand, engine::Vec2 screen);
     const ShotWindow* Window(bool pull) const;
+    // Follows the applied theme: its windows, or the default ones.
+    void FollowTheme();
     // The frame to press in so that the arrow stops nearest `target` degrees.
     std::uint64_t PressFrame(std::uint64_t frame, float angle, float previous, float target,
                              int earliest) const;
@@ -90,7 +98,11 @@ class AutoplayPlayer final : public engine::AutoplayBrain {
     float swingStart = 15.0f;
     float swingEnd = 75.0f;
     float swingSpeed = 1.0f;
+    std::shared_ptr<ThemesController> themes;
+    engine::Resources* resources = nullptr;
+    std::shared_ptr<CourseWindows> defaultWindows;
     std::shared_ptr<CourseWindows> windows;
+    std::string windowsTheme;  // the theme `windows` were read for
 
     Stats stats;
     GameController::GameStates lastState = GameController::GameStates::TapToStart;

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/resources/json_reader.h"
+#include "engine/resources/resource_path.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
 
@@ -37,6 +38,22 @@ std::shared_ptr<CourseWindows> CourseWindows::Load(engine::Resources& resources)
     }
     if (!engine::readRecordText(text->text(), *windows, text->fileName()))
         *windows = CourseWindows{};
+    return windows;
+}
+
+std::shared_ptr<CourseWindows> CourseWindows::LoadForTheme(engine::Resources& resources,
+                                                           std::string_view theme,
+                                                           std::shared_ptr<CourseWindows> fallback) {
+    const std::string name = std::string(kThemeFolder) + "/" + std::string(theme);
+    if (theme.empty() || !engine::isPlainResourceName(theme) || !resources.exists(name))
+        return fallback;
+    auto text = resources.load<engine::TextAsset>(name);
+    auto windows = std::make_shared<CourseWindows>();
+    if (!text || !engine::readRecordText(text->text(), *windows, text->fileName())) {
+        engine::Log::error("Autoplay: " + name + ".json does not read; it aims from " +
+                           kResourceName + ".json");
+        return fallback;
+    }
     return windows;
 }
 

@@ -50,8 +50,11 @@ struct HoleShotWindows {
     }
 };
 
+// The default theme's windows are Settings/CourseWindows.json; a theme whose ball plays
+// otherwise has its own, Settings/ThemeWindows/<theme name>.json.
 struct CourseWindows {
     static inline const char* const kResourceName = "Settings/CourseWindows";
+    static inline const char* const kThemeFolder = "Settings/ThemeWindows";
 
     float aimStep = 0.0f;
     float throwStep = 0.0f;
@@ -74,6 +77,11 @@ struct CourseWindows {
 
     // Loads the file; an empty record (and an error line) when it is missing or malformed.
     static std::shared_ptr<CourseWindows> Load(engine::Resources& resources);
+    // The theme's own windows file; `fallback` (the default theme's) when it has none, or, with
+    // an error line, when its file does not read.
+    static std::shared_ptr<CourseWindows> LoadForTheme(engine::Resources& resources,
+                                                       std::string_view theme,
+                                                       std::shared_ptr<CourseWindows> fallback);
 };
 
 }  // namespace Vantry
