@@ -335,7 +335,8 @@ TEST_F(MenuScript, EachRelayReachesItsOwnHandler) {
         {gameOver, "MenuEventGameOver.BtnShare",
          {{"/services/shares/0/text", "我打到了关卡 1 #VantryGolf 你能超过我吗？"}}},
         {gameOver, "MenuEventGameOver.BtnLeadeBoards",
-         {{"/services/scoresReported", json::array({0})},
+         // The best level reported: the run on hole 1 that just ended keeps it at 1.
+         {{"/services/scoresReported", json::array({1})},
           {"/services/overlay/view", "Leaderboard"}}},
         {gameOver, "MenuEventGameOver.BtnAchievsShow",
          {{"/services/scoresReported", none}, {"/services/overlay/view", "Achievements"}}},
