@@ -19,7 +19,9 @@
 #include "game/flow/vantry_settings_installer.h"
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_settings_installer.h"
+#include "game/menus/toast_overlay.h"
 #include "game/services/ads_ctrl.h"
+#include "game/services/back_exit.h"
 #include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
 
@@ -46,6 +48,20 @@ void BindEngineServices(engine::Container& container, engine::Engine& engine) {
     container.bindInstance(Borrowed(engine.resources()));
     container.bindInstance(Borrowed(engine.commands()));
     container.bindInstance(Borrowed(engine.uiEvents()));
+}
+
+void BindToastAndBackExit(engine::Container& container) {
+    container
+        .bindSingle<ToastOverlay>([](engine::Container& k) {
+            return std::make_shared<ToastOverlay>(k.resolve<engine::Scene>());
+        })
+        .initialised()
+        .ticked()
+        .disposed();
+    container
+        .bindSingle<BackExit>(
+            [](engine::Container& k) { return std::make_shared<BackExit>(k.resolve<AppExit>()); })
+        .ticked();
 }
 
 VantryGame::VantryGame() = default;
@@ -94,6 +110,7 @@ void VantryGame::start(engine::Engine& engine) {
     container_ = std::make_unique<engine::Container>();
     BindEngineServices(*container_, engine);
     container_->bindInstance(std::make_shared<AppExit>([&engine] { engine.requestQuit(); }));
+    BindToastAndBackExit(*container_);
     // The gameplay installer binds before the menu installer: the initialise, tick and dispose
     // orders follow the binding order.
     gameplay->InstallBindings(*container_);
@@ -103,6 +120,11 @@ void VantryGame::start(engine::Engine& engine) {
     container_->build();
     container_->initialise();
     AddGameReportSections(engine, *container_);
+    std::weak_ptr<BackExit> backExit = container_->resolve<BackExit>();
+    engine.commands().addRelay(BackExit::kRelayName, [backExit] {
+        if (auto exit = backExit.lock())
+            exit->ExitGame();
+    });
     if (engine::AutoplayHand* hand = engine.autoplay()) {
         engine_ = &engine;
         autoplay_ = std::make_shared<AutoplayPlayer>(*container_,
