@@ -140,6 +140,33 @@ TEST_F(AppRun, ScriptReportsQuitsAndLogsTriggers) {
     EXPECT_EQ(end["log"]["errors"][0], "boom");
 }
 
+TEST_F(AppRun, BackTwiceEndsTheRunCleanlyAndTheToastIsUpForAboutTwoSeconds) {
+    // The first back shows the hint; a game over is stored; the second back, inside the
+    // window, ends the run after its frame: the end-of-run report is written and the stored
+    // value is there for the next launch.
+    write("s.txt",
+          "10 relay BackExit.ExitGame\n"
+          "11 report " + path("up.json") + "\n"
+          "128 report " + path("still.json") + "\n"
+          "131 report " + path("gone.json") + "\n"
+          "200 trigger GameTestEvent.GameOver\n"
+          "202 relay BackExit.ExitGame\n");
+    RunResult r = run(dataArgs() + " --frames 2000 --play-input " + quote(path("s.txt")) +
+                      " --report " + quote(path("end.json")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(report("up.json")["nav"]["toast"], "再次按下返回键退出游戏");
+    EXPECT_EQ(report("still.json")["nav"]["toast"], "再次按下返回键退出游戏");
+    EXPECT_TRUE(report("gone.json")["nav"]["toast"].is_null()) << report("gone.json")["nav"];
+    nlohmann::json end = report("end.json");
+    ASSERT_TRUE(end.is_object()) << "no end-of-run report: the run did not end cleanly";
+    EXPECT_EQ(end["frame"], 203) << "the run ends after the frame of the second back";
+    EXPECT_TRUE(end["log"]["errors"].empty()) << end["log"];
+
+    RunResult next = run(dataArgs() + " --frames 1 --report " + quote(path("next.json")));
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(report("next.json")["prefs"]["GameOverCountSum"], 1);
+}
+
 TEST_F(AppRun, SameInputsGiveByteIdenticalReports) {
     write("s.txt", "1 press\n4 release\n7 trigger Debug.LogError x\n");
     std::string args =
