@@ -145,6 +145,7 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
                    std::to_string(kMaxSide);
         options.width = w;
         options.height = h;
+        options.sizeGiven = true;
     } else if (name == "autoplay-jitter") {
         unsigned ms = 0;
         if (!parseUnsigned(value, ms) || ms > kMaxJitterMs)

@@ -81,6 +81,31 @@ void Display::resized(int width, int height) {
     }
 }
 
+bool Display::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool Display::setFullscreen(bool on) {
+    if (!window_)
+        return true;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::error(std::string(on ? "Cannot go full screen: " : "Cannot leave full screen: ") +
+                   SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Display::windowSize(int& width, int& height) const {
+    if (!window_) {
+        width = width_;
+        height = height_;
+        return;
+    }
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
 void Display::setIcon(const std::string& pngPath) {
     if (!window_)
         return;
