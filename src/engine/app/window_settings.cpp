@@ -1,6 +1,7 @@
 #include "engine/app/window_settings.h"
 
 #include "engine/app/command_line.h"
+#include "engine/render/detail/display.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ std::string WindowSettings::check(const Record& record) {
     return {};
 }
 
-WindowState WindowSettings::launchState(const Options& options) const {
+WindowState WindowSettings::launch(const Options& options) {
     WindowState state = stored_.value_or(WindowState{options.width, options.height, false});
     if (options.sizeGiven) {
         state.width = options.width;
@@ -33,7 +34,22 @@ WindowState WindowSettings::launchState(const Options& options) const {
     }
     if (options.fullscreen)
         state.fullscreen = true;
+    current_ = state;
     return state;
+}
+
+void WindowSettings::follow(const Display& display, Clock::time_point t) {
+    current_.fullscreen = display.fullscreen();
+    if (!current_.fullscreen) {
+        int width = 0;
+        int height = 0;
+        display.windowSize(width, height);
+        if (width > 0 && height > 0) {
+            current_.width = width;
+            current_.height = height;
+        }
+    }
+    update(current_, t);
 }
 
 void WindowSettings::update(const WindowState& now, Clock::time_point t) {

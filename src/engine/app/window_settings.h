@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Display;
 struct Options;
 
 // The window as the player left it: its size in windowed mode and whether it was full screen.
@@ -42,8 +43,12 @@ class WindowSettings {
     // What the file held, when it held a usable record.
     const std::optional<WindowState>& stored() const { return stored_; }
     // The window to open: the stored one, with what the command line gave explicitly instead.
-    WindowState launchState(const Options& options) const;
+    // It is the window followed from then on.
+    WindowState launch(const Options& options);
 
+    // Reads the window's state from the display (its size only while it is not full screen:
+    // the size kept is the windowed one) and updates with it. Called once a frame.
+    void follow(const Display& display, Clock::time_point t);
     // The window as it is now, at time t: written when it differs from what was last written
     // and kMinInterval has passed since the last write; otherwise kept for a later call.
     void update(const WindowState& now, Clock::time_point t);
@@ -71,6 +76,7 @@ class WindowSettings {
 
     RecordFile file_;
     std::optional<WindowState> stored_;
+    WindowState current_;
     // What the file holds now (nothing yet when it holds nothing usable).
     std::optional<WindowState> written_;
     std::optional<WindowState> pending_;
