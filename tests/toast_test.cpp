@@ -128,8 +128,8 @@ TEST_F(ToastOverlayTest, IsReadableOnATvAndModestOnASmallScreen) {
     };
     for (const Case& c : {Case{960, 640, 24, 32}, Case{1920, 1080, 44, 56},
                           Case{2400, 1080, 44, 56}}) {
-        screen_ = std::make_unique<engine::HeadlessScreen>(c.width, c.height,
-                                                           &engine().resources());
+        // Render devices stack: this one is current until it goes at the end of the case.
+        engine::HeadlessScreen screen(c.width, c.height, &engine().resources());
         toast_->Show("再次按下返回键退出游戏");
         runFrames(1);
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);

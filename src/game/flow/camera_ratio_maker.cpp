@@ -31,16 +31,10 @@ void CameraRatioMaker::Initialize() {
         engine::Log::error("CameraRatioMaker: the scene has no main camera");
         return;
     }
-    const engine::Vec2 screen = cam->screenSize();
-    const bool usable = screen.x > 0.0f && screen.y > 0.0f && settings_->TargetWidth() > 0.0f &&
-                        settings_->TargetHeight() > 0.0f;
-    if (!usable) {
+    if (!Fit(*cam))
         engine::Log::error(
             "CameraRatioMaker: screen or target size is not positive; the camera "
             "keeps its size");
-    } else {
-        cam->setOrthographicSize(FittedSize(*settings_, screen.x, screen.y));
-    }
 
     if (engine::BoxCollider* left = scSettings_->BoundLeft()) {
         engine::Transform& t = left->object()->transform();
@@ -58,6 +52,40 @@ void CameraRatioMaker::Initialize() {
     } else {
         engine::Log::error("CameraRatioMaker: boundRight is not set");
     }
+}
+
+bool CameraRatioMaker::Fit(engine::Camera& cam) {
+    const engine::Vec2 screen = cam.screenSize();
+    fittedScreen_ = screen;
+    const bool usable = screen.x > 0.0f && screen.y > 0.0f && settings_->TargetWidth() > 0.0f &&
+                        settings_->TargetHeight() > 0.0f;
+    if (usable)
+        cam.setOrthographicSize(FittedSize(*settings_, screen.x, screen.y));
+    fittedHalfWidth_ = cam.visibleWidth() * 0.5f;
+    return usable;
+}
+
+void CameraRatioMaker::Tick() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam || cam->screenSize() == fittedScreen_)
+        return;
+    // The width changes only where the minimum height holds; the bounds keep their distance
+    // from the edges whoever placed them.
+    const float halfWidthBefore = fittedHalfWidth_;
+    if (!Fit(*cam))
+        return;
+    const float dx = fittedHalfWidth_ - halfWidthBefore;
+    MoveX(scSettings_->BoundLeft(), -dx);
+    MoveX(scSettings_->BoundRight(), dx);
+}
+
+void CameraRatioMaker::MoveX(engine::BoxCollider* bound, float dx) {
+    if (!bound || dx == 0.0f)
+        return;
+    engine::Transform& t = bound->object()->transform();
+    engine::Vec3 p = t.position();
+    p.x += dx;
+    t.setPosition(p);
 }
 
 }  // namespace Vantry
