@@ -54,6 +54,9 @@ class Display {
     SDL_Surface* target_ = nullptr;  // offscreen only
     int width_ = 0;
     int height_ = 0;
+    // The window's size before it went full screen, given back when it leaves.
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
 };
 
 }  // namespace engine
