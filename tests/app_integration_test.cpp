@@ -181,8 +181,12 @@ std::pair<int, int> pngSize(const std::string& png) {
 }
 
 TEST_F(AppRun, TheWindowOpensAsTheLastLaunchLeftItUnlessTheCommandLineSaysOtherwise) {
-    // SDL's offscreen video driver opens real windows without a display.
-    const std::string windowed = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ";
+    // SDL's offscreen video driver opens real windows without a display. The system's GL
+    // libraries it loads keep some allocations at exit, which a leak check would count as the
+    // game's; these runs leave that check out.
+    const std::string windowed =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ";
     const std::string data = " --data-dir " + quote(path("data")) + " --frames 3";
     const fs::path settings = dir_ / "data" / "window.json";
     auto launch = [&](const std::string& args, const std::string& shot) {
