@@ -110,13 +110,14 @@ void VantryGame::start(engine::Engine& engine) {
     container_ = std::make_unique<engine::Container>();
     BindEngineServices(*container_, engine);
     container_->bindInstance(std::make_shared<AppExit>([&engine] { engine.requestQuit(); }));
-    BindToastAndBackExit(*container_);
     // The gameplay installer binds before the menu installer: the initialise, tick and dispose
     // orders follow the binding order.
     gameplay->InstallBindings(*container_);
     menu->InstallBindings(*container_);
     settings_->InstallBindings(*container_);
     menuSettings_->InstallBindings(*container_);
+    // Last: the toast is made over the scene the others built and ticks after the menus.
+    BindToastAndBackExit(*container_);
     container_->build();
     container_->initialise();
     AddGameReportSections(engine, *container_);
