@@ -146,11 +146,17 @@ TEST_F(AppRun, BackTwiceEndsTheRunCleanlyAndTheToastIsUpForAboutTwoSeconds) {
     // value is there for the next launch.
     write("s.txt",
           "10 relay BackExit.ExitGame\n"
-          "11 report " + path("up.json") + "\n"
-          "128 report " + path("still.json") + "\n"
-          "131 report " + path("gone.json") + "\n"
-          "200 trigger GameTestEvent.GameOver\n"
-          "202 relay BackExit.ExitGame\n");
+          "11 report " +
+              path("up.json") +
+              "\n"
+              "128 report " +
+              path("still.json") +
+              "\n"
+              "131 report " +
+              path("gone.json") +
+              "\n"
+              "200 trigger GameTestEvent.GameOver\n"
+              "202 relay BackExit.ExitGame\n");
     RunResult r = run(dataArgs() + " --frames 2000 --play-input " + quote(path("s.txt")) +
                       " --report " + quote(path("end.json")));
     ASSERT_EQ(r.status, 0) << r.output;
@@ -208,9 +214,9 @@ TEST_F(AppRun, TheWindowOpensAsTheLastLaunchLeftItUnlessTheCommandLineSaysOtherw
 
     // A file that cannot be used is put aside with one error line, and the defaults hold.
     write("data/window.json", "{\"format\": 1, \"width\": -5}");
-    RunResult r = run(data + " --report " + quote(path("r.json")) + " --screenshot " +
-                          quote(path("e.png")),
-                      windowed);
+    RunResult r =
+        run(data + " --report " + quote(path("r.json")) + " --screenshot " + quote(path("e.png")),
+            windowed);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(pngSize(readFile(dir_ / "e.png")), (std::pair<int, int>{960, 640}));
     ASSERT_EQ(report("r.json")["log"]["errors"].size(), 1u) << report("r.json")["log"];

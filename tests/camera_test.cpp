@@ -135,10 +135,9 @@ TEST_F(CameraRatioScene, AResizedScreenIsFittedAgainAndTheBoundsFollowTheEdges) 
     };
     // Odd window sizes a player's drag gives, tall and wide; past 16:9 the minimum height holds
     // and the view widens.
-    for (const Case& c : {Case{1001, 333, 5.484375f * 2 * 1001 / 333},
-                          Case{777, 1234, 19.5f}, Case{1920, 1080, 19.5f},
-                          Case{963, 641, 19.5f}, Case{2400, 1080, 5.484375f * 2 * 2400 / 1080},
-                          Case{960, 640, 19.5f}}) {
+    for (const Case& c : {Case{1001, 333, 5.484375f * 2 * 1001 / 333}, Case{777, 1234, 19.5f},
+                          Case{1920, 1080, 19.5f}, Case{963, 641, 19.5f},
+                          Case{2400, 1080, 5.484375f * 2 * 2400 / 1080}, Case{960, 640, 19.5f}}) {
         engine::HeadlessScreen screen(c.width, c.height);
         maker.Tick();
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);

@@ -60,8 +60,8 @@ TEST(AndroidToastTest, ShowsThroughTheHostServiceOnTheUiThreadAndMakesTheService
 
 TEST(AndroidToastTest, AFailingStepIsOneErrorLineAndNoToast) {
     Log::setEcho(false);
-    for (const char* failing : {"com.brenvik.lumenfield.JniService", "getApplicationContext",
-                                "LENGTH_SHORT"}) {
+    for (const char* failing :
+         {"com.brenvik.lumenfield.JniService", "getApplicationContext", "LENGTH_SHORT"}) {
         Log::clear();
         auto bridge = std::make_shared<RecordingJavaBridge>();
         bridge->failing.insert(failing);
@@ -126,8 +126,8 @@ TEST_F(ToastOverlayTest, IsReadableOnATvAndModestOnASmallScreen) {
         int width, height;
         float minTextPixels, maxTextPixels;
     };
-    for (const Case& c : {Case{960, 640, 24, 32}, Case{1920, 1080, 44, 56},
-                          Case{2400, 1080, 44, 56}}) {
+    for (const Case& c :
+         {Case{960, 640, 24, 32}, Case{1920, 1080, 44, 56}, Case{2400, 1080, 44, 56}}) {
         // Render devices stack: this one is current until it goes at the end of the case.
         engine::HeadlessScreen screen(c.width, c.height, &engine().resources());
         toast_->Show("再次按下返回键退出游戏");

@@ -169,12 +169,12 @@ TEST_F(WindowFramesTest, SoundIsPausedWhileInTheBackgroundAndGoesOnAfter) {
         Uint32 back;
         Uint8 backWindow;
     };
-    for (const Case& c : {Case{"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED,
-                               SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED},
-                          Case{"hidden", SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT,
-                               SDL_WINDOWEVENT_SHOWN},
-                          Case{"backgrounded", SDL_APP_DIDENTERBACKGROUND, 0,
-                               SDL_APP_DIDENTERFOREGROUND, 0}}) {
+    for (const Case& c :
+         {Case{"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT,
+               SDL_WINDOWEVENT_RESTORED},
+          Case{"hidden", SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT,
+               SDL_WINDOWEVENT_SHOWN},
+          Case{"backgrounded", SDL_APP_DIDENTERBACKGROUND, 0, SDL_APP_DIDENTERFOREGROUND, 0}}) {
         calls.clear();
         if (c.away == SDL_WINDOWEVENT)
             pushWindowEvent(c.awayWindow);

@@ -72,9 +72,8 @@ TEST_F(WindowSettingsTest, TheLastWindowOpensUnlessTheCommandLineSaysOtherwise) 
             folder_.write("window.json", c.stored);
         WindowSettings settings(file());
         const WindowState got = settings.launch(parse(c.args));
-        const std::string label =
-            std::string(c.stored ? c.stored : "no file") + " with " + std::to_string(c.args.size()) +
-            " arguments";
+        const std::string label = std::string(c.stored ? c.stored : "no file") + " with " +
+                                  std::to_string(c.args.size()) + " arguments";
         EXPECT_EQ(got.width, c.expected.width) << label;
         EXPECT_EQ(got.height, c.expected.height) << label;
         EXPECT_EQ(got.fullscreen, c.expected.fullscreen) << label;
@@ -125,8 +124,9 @@ TEST_F(WindowSettingsTest, ChangesAreWrittenAtMostOnceASecondAndTheLastOneAtExit
     EXPECT_EQ(written()["width"], 960);
     settings.update({1200, 720, false}, t0 + 1000ms);
     EXPECT_EQ(settings.writes(), 2);
-    EXPECT_EQ(written(), nlohmann::json::parse(
-                             R"({"format": 1, "width": 1200, "height": 720, "fullscreen": false})"));
+    EXPECT_EQ(written(),
+              nlohmann::json::parse(
+                  R"({"format": 1, "width": 1200, "height": 720, "fullscreen": false})"));
 
     // A change that came back before the second was up is no change.
     settings.update({1300, 800, false}, t0 + 1200ms);

@@ -187,9 +187,9 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     std::optional<WindowSettings> windowSettings;
     if (!options.headless)
         windowSettings.emplace(dataDir / WindowSettings::kFileName);
-    const WindowState launch =
-        windowSettings ? windowSettings->launch(options)
-                       : WindowState{options.width, options.height, options.fullscreen};
+    const WindowState launch = windowSettings
+                                   ? windowSettings->launch(options)
+                                   : WindowState{options.width, options.height, options.fullscreen};
     std::unique_ptr<Display> display =
         options.headless
             ? Display::openOffscreen(options.width, options.height)
