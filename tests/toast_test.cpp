@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/render/headless_screen.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/flow/vantry_game.h"
@@ -162,6 +166,35 @@ TEST_F(ToastOverlayTest, ALongTextTakesTheLargerBannerInTwoLines) {
     EXPECT_LE(large.xMax(), 960.0f);
     const std::string& lines = text().laidOutText();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+}
+
+TEST_F(ToastOverlayTest, PressesGoThroughItToTheButtonBeneath) {
+    // A button of the menus' canvas right where the toast's banner shows.
+    auto menus = engine().scene().createObject("Menus");
+    menus->addComponent<engine::Canvas>();
+    auto under = engine().scene().createObject("Under", menus.get());
+    auto rect = under->addComponent<engine::UiRect>();
+    rect->setAnchors({0.5f, 0.0f}, {0.5f, 0.0f});
+    rect->setAnchoredPosition({0.0f, 61.0f});
+    rect->setSizeDelta({200.0f, 80.0f});
+    under->addComponent<engine::UiImage>();
+    auto button = under->addComponent<engine::UiButton>();
+    int clicks = 0;
+    button->onClick.add(this, 0, [&clicks] { ++clicks; });
+
+    toast_->Show("再次按下返回键退出游戏");
+    runFrames(1);
+    const engine::Rect banner = toast_->Banner()->getComponent<engine::UiRect>()->screenRect();
+    const engine::Vec2 centre{banner.x + banner.width / 2, banner.y + banner.height / 2};
+    ASSERT_TRUE(rect->containsScreenPoint(centre));
+    engine::Input::beginFrame();
+    engine::Input::movePointer(centre);
+    engine::Input::pressPointer();
+    engine().loop().runFrame(1.0f / 60.0f);
+    engine::Input::beginFrame();
+    engine::Input::releasePointer();
+    engine().loop().runFrame(1.0f / 60.0f);
+    EXPECT_EQ(clicks, 1) << "the toast only tells; it takes no press";
 }
 
 // Sets HOME for one test and puts the old value back.
