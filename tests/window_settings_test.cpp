@@ -147,4 +147,17 @@ TEST_F(WindowSettingsTest, ChangesAreWrittenAtMostOnceASecondAndTheLastOneAtExit
     EXPECT_EQ(Log::errorCount(), 0u) << ::testing::PrintToString(Log::errors());
 }
 
+TEST_F(WindowSettingsTest, AFolderThatCannotBeWrittenIsOneErrorLineForTheWholeRun) {
+    folder_.write("data", "a file where the data folder should be");
+    WindowSettings settings(folder_ / "data" / "window.json");
+    settings.launch(parse({}));
+    const auto t0 = WindowSettings::Clock::time_point{} + 100s;
+    for (int i = 0; i < 5; ++i)
+        settings.update({900 + i, 600, false}, t0 + std::chrono::seconds(2 * i));
+    settings.update({1000, 600, true}, t0 + 11s);
+    settings.flush();
+    EXPECT_EQ(Log::errorCount(), 1u) << ::testing::PrintToString(Log::errors());
+    EXPECT_EQ(settings.writes(), 1);
+}
+
 }  // namespace

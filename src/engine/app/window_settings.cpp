@@ -72,12 +72,14 @@ void WindowSettings::flush() {
 
 void WindowSettings::write(const WindowState& state) {
     pending_.reset();
-    if (file_.path().empty() || !file_.writable())
+    if (file_.path().empty() || !file_.writable() || saveFailed_)
         return;
     Record record{kFormat, state.width, state.height, state.fullscreen};
     ++writes_;
     if (file_.save(record))
         written_ = state;
+    else
+        saveFailed_ = true;  // said once; the window is not worth a line a second
 }
 
 }  // namespace engine

@@ -54,6 +54,7 @@ class WindowSettings {
     void update(const WindowState& now, Clock::time_point t);
     // Writes a state update() has kept back (at exit).
     void flush();
+    // After a write that failed (one error line) nothing more is written this run.
     // Writes so far, for tests.
     int writes() const { return writes_; }
 
@@ -82,6 +83,7 @@ class WindowSettings {
     std::optional<WindowState> pending_;
     std::optional<Clock::time_point> lastWrite_;
     int writes_ = 0;
+    bool saveFailed_ = false;
 };
 
 }  // namespace engine
