@@ -142,6 +142,7 @@ TEST_F(CameraRatioScene, AResizedScreenIsFittedAgainAndTheBoundsFollowTheEdges) 
         maker.Tick();
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
         EXPECT_NEAR(cam->visibleWidth(), c.visibleWidth, 1e-3f) << size;
+        EXPECT_NEAR(cam->bottomY(), -6.5f, 1e-3f) << size << ": the course's edge stays put";
         const float half = cam->visibleWidth() / 2;
         EXPECT_NEAR(left->object()->transform().position().x, 3.0f - half - 2.0f, 1e-3f) << size;
         EXPECT_NEAR(right->object()->transform().position().x, 3.0f + half + 1.0f, 1e-3f) << size;

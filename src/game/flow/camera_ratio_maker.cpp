@@ -72,8 +72,15 @@ void CameraRatioMaker::Tick() {
     // The width changes only where the minimum height holds; the bounds keep their distance
     // from the edges whoever placed them.
     const float halfWidthBefore = fittedHalfWidth_;
+    const float bottomBefore = cam->bottomY();
     if (!Fit(*cam))
         return;
+    // The course was laid on the view's bottom edge and every segment fits the lowest view, so
+    // the bottom edge stays where it is and the sky gives or takes the height.
+    engine::Transform& t = cam->object()->transform();
+    engine::Vec3 p = t.position();
+    p.y += bottomBefore - cam->bottomY();
+    t.setPosition(p);
     const float dx = fittedHalfWidth_ - halfWidthBefore;
     MoveX(scSettings_->BoundLeft(), -dx);
     MoveX(scSettings_->BoundRight(), dx);

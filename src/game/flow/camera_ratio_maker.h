@@ -19,7 +19,8 @@ namespace Vantry {
 // A screen so wide that the view would be lower than `minCameraSize` allows keeps that height
 // and sees more course sideways instead: the course segments and the shots need the height.
 // When the screen changes size (a window resized or put full screen) the camera is fitted
-// again on the next tick, and the bounds move out or in with the view's edges.
+// again on the next tick: its view keeps its bottom edge, where the course was laid, and the
+// bounds move out or in with the view's left and right edges.
 class CameraRatioMaker final : public engine::Initializable, public engine::Tickable {
   public:
     class Settings {
