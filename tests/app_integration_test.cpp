@@ -160,6 +160,94 @@ TEST_F(AppRun, ScriptReportsQuitsAndLogsTriggers) {
     EXPECT_EQ(end["log"]["errors"][0], "boom");
 }
 
+TEST_F(AppRun, BackTwiceEndsTheRunCleanlyAndTheToastIsUpForAboutTwoSeconds) {
+    // The first back shows the hint; a game over is stored; the second back, inside the
+    // window, ends the run after its frame: the end-of-run report is written and the stored
+    // value is there for the next launch.
+    write("s.txt",
+          "10 relay BackExit.ExitGame\n"
+          "11 report " +
+              path("up.json") +
+              "\n"
+              "128 report " +
+              path("still.json") +
+              "\n"
+              "131 report " +
+              path("gone.json") +
+              "\n"
+              "200 trigger GameTestEvent.GameOver\n"
+              "202 relay BackExit.ExitGame\n");
+    RunResult r = run(dataArgs() + " --frames 2000 --play-input " + quote(path("s.txt")) +
+                      " --report " + quote(path("end.json")));
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(report("up.json")["nav"]["toast"], "再次按下返回键退出游戏");
+    EXPECT_EQ(report("still.json")["nav"]["toast"], "再次按下返回键退出游戏");
+    EXPECT_TRUE(report("gone.json")["nav"]["toast"].is_null()) << report("gone.json")["nav"];
+    nlohmann::json end = report("end.json");
+    ASSERT_TRUE(end.is_object()) << "no end-of-run report: the run did not end cleanly";
+    EXPECT_EQ(end["frame"], 203) << "the run ends after the frame of the second back";
+    EXPECT_TRUE(end["log"]["errors"].empty()) << end["log"];
+
+    RunResult next = run(dataArgs() + " --frames 1 --report " + quote(path("next.json")));
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_EQ(report("next.json")["prefs"]["GameOverCountSum"], 1);
+}
+
+// The PNG's width and height from its header; 0 x 0 when it is not one.
+std::pair<int, int> pngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0)
+        return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+TEST_F(AppRun, TheWindowOpensAsTheLastLaunchLeftItUnlessTheCommandLineSaysOtherwise) {
+    // SDL's offscreen video driver opens real windows without a display. The system's GL
+    // libraries it loads keep some allocations at exit, which a leak check would count as the
+    // game's; these runs leave that check out.
+    const std::string windowed =
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ";
+    const std::string data = " --data-dir " + quote(path("data")) + " --frames 3";
+    const fs::path settings = dir_ / "data" / "window.json";
+    auto launch = [&](const std::string& args, const std::string& shot) {
+        RunResult r = run(data + " " + args + " --screenshot " + quote(path(shot)), windowed);
+        EXPECT_EQ(r.status, 0) << args << ": " << r.output;
+        return pngSize(readFile(dir_ / shot));
+    };
+    if (launch("--size 700x500", "a.png") == std::pair<int, int>{0, 0})
+        GTEST_SKIP() << "no offscreen video driver here";
+    EXPECT_EQ(nlohmann::json::parse(readFile(settings), nullptr, false),
+              nlohmann::json::parse(
+                  R"({"format": 1, "width": 700, "height": 500, "fullscreen": false})"));
+    EXPECT_EQ(launch("", "b.png"), (std::pair<int, int>{700, 500})) << "remembered";
+    const std::pair<int, int> full = launch("--fullscreen", "c.png");
+    EXPECT_NE(full, (std::pair<int, int>{700, 500})) << "the desktop's size";
+    EXPECT_EQ(launch("", "d.png"), full) << "full screen is remembered too";
+    EXPECT_EQ(nlohmann::json::parse(readFile(settings), nullptr, false)["width"], 700)
+        << "the windowed size is kept while full screen";
+
+    // A file that cannot be used is put aside with one error line, and the defaults hold.
+    write("data/window.json", "{\"format\": 1, \"width\": -5}");
+    RunResult r =
+        run(data + " --report " + quote(path("r.json")) + " --screenshot " + quote(path("e.png")),
+            windowed);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(pngSize(readFile(dir_ / "e.png")), (std::pair<int, int>{960, 640}));
+    ASSERT_EQ(report("r.json")["log"]["errors"].size(), 1u) << report("r.json")["log"];
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "window.json.corrupt-1"));
+
+    // Headless runs have no window to remember.
+    fs::remove_all(dir_ / "data");
+    ASSERT_EQ(run(dataArgs() + " --frames 2 --size 320x200").status, 0);
+    EXPECT_FALSE(fs::exists(settings));
+}
+
 TEST_F(AppRun, SameInputsGiveByteIdenticalReports) {
     write("s.txt", "1 press\n4 release\n7 trigger Debug.LogError x\n");
     std::string args =

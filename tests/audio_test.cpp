@@ -657,6 +657,28 @@ TEST_F(AudioMixerTest, ClipsLoadedBeforeTheDeviceDecodeOnFirstPlayAndBadOnesAreR
     EXPECT_TRUE(Log::contains("Odd.wav"));
 }
 
+TEST_F(AudioMixerTest, PausingHoldsEverySoundAndOneStartedMeanwhileUntilResumed) {
+    auto mixer = openDummy(4);
+    if (!mixer)
+        GTEST_SKIP() << "no dummy audio device: " << Log::errors().back();
+    auto clip = std::dynamic_pointer_cast<AudioClip>(engine::loadAudioClip(
+        write("Sounds/Long.wav", wavBytes({44100, 1, 16, 44100 * 5})), "Sounds/Long"));
+    ASSERT_NE(clip, nullptr);
+    AudioSourceTag ball{1, "Ball"}, flag{2, "Flag"};
+    mixer->play(ball, *clip, 1.0f, true);
+    mixer->playOneShot(ball, *clip, 1.0f);
+    mixer->pauseAll();
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    mixer->play(flag, *clip, 1.0f, true);
+    EXPECT_EQ(Mix_Paused(-1), 3) << "a sound started while paused waits with the others";
+    EXPECT_TRUE(mixer->isPlaying(ball.id)) << "held, not ended";
+    mixer->resumeAll();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(Mix_Playing(-1), 3);
+    mixer->play(ball, *clip, 1.0f, true);
+    EXPECT_EQ(Mix_Paused(-1), 0) << "after resuming, sounds start playing";
+}
+
 TEST_F(AudioMixerTest, DeviceThatCannotOpenFallsBackToSilenceWithOneError) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "no-such-driver");
     std::unique_ptr<engine::AudioBackend> backend = engine::MixerBackend::open();

@@ -161,6 +161,42 @@ TEST_F(CameraRatioScene, FitsATallScreenAndParksTheBoundsOutsideTheView) {
     EXPECT_FLOAT_EQ(right->object()->transform().position().z, 1.0f);
 }
 
+TEST_F(CameraRatioScene, AResizedScreenIsFittedAgainAndTheBoundsFollowTheEdges) {
+    auto camObj = engine().scene().createObject("Main Camera");
+    camObj->transform().setPosition({3.0f, 0.0f, -10.0f});
+    auto cam = camObj->addComponent<engine::Camera>();
+    auto right = makeBound("BoundRight", 1.5f);
+    auto left = makeBound("BoundLeft", 2.0f);
+    auto settings = std::make_shared<CameraRatioMaker::Settings>();
+    ASSERT_TRUE(engine::readRecordText(R"({"minCameraSize": 5.484375})", *settings, "test"));
+    CameraRatioMaker maker(settings,
+                           std::make_shared<CameraRatioMaker::SceneSettings>(right, left));
+    runFrames(1);
+    maker.Initialize();
+    // Someone else may place a bound at its own distance from the edge (the camera's control
+    // puts the right one 1 unit out); a resize keeps that distance.
+    right->object()->transform().setPosition({3.0f + 9.75f + 1.0f, 2.0f, 1.0f});
+
+    struct Case {
+        int width, height;
+        float visibleWidth;
+    };
+    // Odd window sizes a player's drag gives, tall and wide; past 16:9 the minimum height holds
+    // and the view widens.
+    for (const Case& c : {Case{1001, 333, 5.484375f * 2 * 1001 / 333}, Case{777, 1234, 19.5f},
+                          Case{1920, 1080, 19.5f}, Case{963, 641, 19.5f},
+                          Case{2400, 1080, 5.484375f * 2 * 2400 / 1080}, Case{960, 640, 19.5f}}) {
+        engine::HeadlessScreen screen(c.width, c.height);
+        maker.Tick();
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_NEAR(cam->visibleWidth(), c.visibleWidth, 1e-3f) << size;
+        EXPECT_NEAR(cam->bottomY(), -6.5f, 1e-3f) << size << ": the course's edge stays put";
+        const float half = cam->visibleWidth() / 2;
+        EXPECT_NEAR(left->object()->transform().position().x, 3.0f - half - 2.0f, 1e-3f) << size;
+        EXPECT_NEAR(right->object()->transform().position().x, 3.0f + half + 1.0f, 1e-3f) << size;
+    }
+}
+
 TEST_F(CameraRatioScene, MissingBoundsAreReportedAndTheCameraIsStillFitted) {
     auto camObj = engine().scene().createObject("Main Camera");
     auto cam = camObj->addComponent<engine::Camera>();

@@ -201,4 +201,38 @@ INSTANTIATE_TEST_SUITE_P(Screens, CourseScreenShapes,
                                          Screen{16384, 1}, Screen{1, 16384}, Screen{1, 1}),
                          screenName);
 
+// A window widened during play (dragged wider, or put full screen on a wide monitor): the
+// camera is fitted again and the course laid out to the new view's edges on the next frame,
+// at the start of a run and in the middle of one.
+class CourseWidenedWindow : public CourseScreenShapes {};
+
+TEST_P(CourseWidenedWindow, IsCoveredFromEdgeToEdgeOnTheNextFrame) {
+    const Screen start = GetParam();
+    expectCourseCoversTheView("at start");
+    const float startWidth = engine::Camera::main()->visibleWidth();
+    {
+        engine::HeadlessScreen wide(start.height * 4, start.height, &engine_->resources());
+        engine_->loop().runFrame(1.0f / 60.0f);
+        ASSERT_GT(engine::Camera::main()->visibleWidth(), startWidth + 10.0f);
+        expectCourseCoversTheView("widened on the first hole");
+    }
+    engine_->loop().runFrame(1.0f / 60.0f);
+    EXPECT_NEAR(engine::Camera::main()->visibleWidth(), startWidth, 1e-3f) << "back";
+    for (int hole = 0; hole < 5; ++hole) {
+        levels_->LevelNext();
+        camera_->SetToCurrentLevel();
+    }
+    expectCourseCoversTheView("five holes on");
+    {
+        engine::HeadlessScreen wider(start.height * 4 + 321, start.height, &engine_->resources());
+        engine_->loop().runFrame(1.0f / 60.0f);
+        expectCourseCoversTheView("widened on the sixth hole");
+    }
+    for (const std::string& line : engine::Log::errors())
+        ADD_FAILURE() << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CourseWidenedWindow,
+                         testing::Values(Screen{1920, 1080}, Screen{960, 640}), screenName);
+
 }  // namespace

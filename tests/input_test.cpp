@@ -394,6 +394,40 @@ TEST_F(SdlInputTest, KeysMapToGameKeys) {
         EXPECT_FALSE(Input::keyHeld(static_cast<Key>(k)));
 }
 
+TEST_F(SdlInputTest, F11AndAltEnterToggleFullScreenOncePerPress) {
+    struct Case {
+        const char* what;
+        Uint32 type;
+        SDL_Keycode sym;
+        Uint16 mod;
+        Uint8 repeat;
+        int toggles;
+        bool entersEnter;  // Enter reaches the keys
+    };
+    const Case cases[] = {
+        {"F11", SDL_KEYDOWN, SDLK_F11, KMOD_NONE, 0, 1, false},
+        {"F11 held repeats", SDL_KEYDOWN, SDLK_F11, KMOD_NONE, 1, 0, false},
+        {"F11 let go", SDL_KEYUP, SDLK_F11, KMOD_NONE, 0, 0, false},
+        {"Alt+Enter", SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT, 0, 1, false},
+        {"right Alt+keypad Enter", SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_RALT, 0, 1, false},
+        {"Enter alone", SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE, 0, 0, true},
+        {"Ctrl+Enter", SDL_KEYDOWN, SDLK_RETURN, KMOD_LCTRL, 0, 0, true},
+        {"Alt+A", SDL_KEYDOWN, SDLK_a, KMOD_LALT, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Input::reset();
+        SdlInput sdl;
+        int toggles = 0;
+        sdl.onToggleFullscreen = [&] { ++toggles; };
+        SDL_Event e = keyEvent(c.type, c.sym);
+        e.key.keysym.mod = c.mod;
+        e.key.repeat = c.repeat;
+        sdl.handle(e);
+        EXPECT_EQ(toggles, c.toggles) << c.what;
+        EXPECT_EQ(Input::keyDown(Key::Enter), c.entersEnter) << c.what;
+    }
+}
+
 TEST_F(SdlInputTest, PollEventsShowsRawEventsReportsResizeAndQuit) {
     SdlInput sdl;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -7,8 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/core/time.h"
 #include "engine/input/detail/sdl_input.h"
 #include "engine/loop/frame_loop.h"
@@ -131,6 +136,73 @@ TEST_F(WindowFramesTest, NoFrameRunsInTheBackgroundAndTheClockResumesWithTheNomi
     // The next poll in the foreground waits for nothing.
     ASSERT_TRUE(frames.pollEvents());
     EXPECT_FALSE(frames.waited());
+}
+
+// Writes down pauses and resumes; plays nothing.
+class PauseRecordingBackend final : public engine::AudioBackend {
+  public:
+    explicit PauseRecordingBackend(std::vector<std::string>& calls) : calls_(calls) {}
+    void play(const engine::AudioSourceTag&, const engine::AudioClip&, float, bool) override {}
+    void playOneShot(const engine::AudioSourceTag&, const engine::AudioClip&, float) override {}
+    void stop(const engine::AudioSourceTag&) override {}
+    bool isPlaying(engine::AudioSourceId) const override { return false; }
+    void setSourceVolume(engine::AudioSourceId, float) override {}
+    void stopAll() override { calls_.push_back("stopAll"); }
+    void pauseAll() override { calls_.push_back("pause"); }
+    void resumeAll() override { calls_.push_back("resume"); }
+
+  private:
+    std::vector<std::string>& calls_;
+};
+
+TEST_F(WindowFramesTest, SoundIsPausedWhileInTheBackgroundAndGoesOnAfter) {
+    std::vector<std::string> calls;
+    engine::Audio::setBackend(std::make_unique<PauseRecordingBackend>(calls));
+    WindowFrames frames(input_, kStep, true, WindowFrames::Clock::now());
+    ASSERT_TRUE(frames.pollEvents());
+    EXPECT_TRUE(calls.empty()) << "nothing to pause in the foreground";
+
+    struct Case {
+        const char* what;
+        Uint32 away;
+        Uint8 awayWindow;
+        Uint32 back;
+        Uint8 backWindow;
+    };
+    for (const Case& c :
+         {Case{"minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT,
+               SDL_WINDOWEVENT_RESTORED},
+          Case{"hidden", SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT,
+               SDL_WINDOWEVENT_SHOWN},
+          Case{"backgrounded", SDL_APP_DIDENTERBACKGROUND, 0, SDL_APP_DIDENTERFOREGROUND, 0}}) {
+        calls.clear();
+        if (c.away == SDL_WINDOWEVENT)
+            pushWindowEvent(c.awayWindow);
+        else
+            pushEvent(c.away);
+        std::atomic<bool> pausedWhileAway{false};
+        pushLater([&, c] {
+            pausedWhileAway = engine::Audio::paused();
+            if (c.back == SDL_WINDOWEVENT)
+                pushWindowEvent(c.backWindow);
+            else
+                pushEvent(c.back);
+        });
+        ASSERT_TRUE(frames.pollEvents()) << c.what;
+        later_.join();
+        EXPECT_TRUE(pausedWhileAway) << c.what;
+        EXPECT_FALSE(engine::Audio::paused()) << c.what;
+        EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume"})) << c.what;
+    }
+
+    // Quitting from the background leaves the sound as it was before, not held.
+    calls.clear();
+    pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    pushLater([] { pushEvent(SDL_QUIT); });
+    EXPECT_FALSE(frames.pollEvents());
+    EXPECT_FALSE(engine::Audio::paused());
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause", "resume"}));
+    engine::Audio::setBackend(nullptr);
 }
 
 TEST_F(WindowFramesTest, AppBackgroundOnAndroidWaitsForTheForeground) {

@@ -35,6 +35,7 @@ shot message "185 trigger GameTestEvent.LevelComplete true"
 shot game_over "100 trigger GameTestEvent.GameOverWithGift"
 shot earned_coins "60 trigger GameTestEvent.GameOverWithGift\n80 relay MenuEventGameOver.BtnGift\n100 relay MenuEvent.GiftOpen\n175 screenshot docs/screens/gift_open.png"
 shot rate_us "100 trigger MenuTestEvent.RateUs"
+shot toast "150 trigger MenuTestEvent.InGameTimer\n190 relay BackExit.ExitGame"
 shot revive "100 trigger MenuTestEvent.RewardedVideo"
 
 # The first-run tutorial needs a fresh player: tutorial_rotate and tutorial_pull, mid-gesture.

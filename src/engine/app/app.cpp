@@ -19,6 +19,7 @@
 #include "engine/app/input_script.h"
 #include "engine/app/output_file.h"
 #include "engine/app/run_report.h"
+#include "engine/app/window_settings.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/detail/mixer_backend.h"
 #include "engine/core/log.h"
@@ -205,10 +206,17 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
         Log::error(std::string("SDL start failed: ") + SDL_GetError());
+    // A window opens as the player left it, unless the command line says otherwise.
+    std::optional<WindowSettings> windowSettings;
+    if (!options.headless)
+        windowSettings.emplace(dataDir / WindowSettings::kFileName);
+    const WindowState launch = windowSettings
+                                   ? windowSettings->launch(options)
+                                   : WindowState{options.width, options.height, options.fullscreen};
     std::unique_ptr<Display> display =
         options.headless
             ? Display::openOffscreen(options.width, options.height)
-            : Display::openWindow("Vantry Golf", options.width, options.height, options.fullscreen);
+            : Display::openWindow("Vantry Golf", launch.width, launch.height, launch.fullscreen);
     if (!display) {
         SDL_Quit();
         return 1;
@@ -261,6 +269,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             device.setScreenSize(display->width(), display->height());
             sdlInput.setScreenSize(display->width(), display->height());
         };
+        sdlInput.onToggleFullscreen = [&] { display->setFullscreen(!display->fullscreen()); };
 
         const DrawSchedule drawSchedule =
             options.noDraw ? DrawSchedule::onlyScreenshots(script, options.screenshot.has_value(),
@@ -354,6 +363,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
                     allocationsBefore = allocationCount();
                 }
                 delta = window.nextDelta(frameStart);
+                windowSettings->follow(*display, frameStart);
             }
             player.commandsFor(frame, scriptCommands);
             if (autoplay)
@@ -371,6 +381,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             stats.addFrame(totalMs - drawMs, drawMs, allocationCount() - allocationsBefore);
         }
 
+        if (windowSettings) {
+            windowSettings->follow(*display, Clock::now());
+            windowSettings->flush();
+        }
         if (options.report && !writeRunReport(engine, *options.report))
             status = 1;
         if (options.screenshot && !writeScreenshot(*display, *options.screenshot))

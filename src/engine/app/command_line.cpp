@@ -40,7 +40,7 @@ constexpr OptionInfo kOptions[] = {
     {"seed", "N", "Seed the game's random numbers with N (an unsigned 64-bit integer)."},
     {"size", "WxH",
      "Window or offscreen size in pixels, e.g. 960x640 (the default); each side from 1\n"
-     "to 16384."},
+     "to 16384. A window otherwise opens at the size it was last left."},
     {"data-dir", "DIR",
      "Keep preferences and saved data in DIR instead of the player's data folder\n"
      "($XDG_DATA_HOME/vantry-golf or ~/.local/share/vantry-golf). Created if missing."},
@@ -75,7 +75,9 @@ constexpr OptionInfo kOptions[] = {
      "With --autoplay: land every press and release within +-MS milliseconds (an\n"
      "integer from 0 to 1000) of its planned time, rounded to whole frames, from a\n"
      "random stream of its own seeded by --seed."},
-    {"fullscreen", nullptr, "Open the window fullscreen."},
+    {"fullscreen", nullptr,
+     "Open the window fullscreen (F11 or Alt+Enter toggle it; the next launch opens as\n"
+     "the window was left)."},
     {"dev-log", nullptr, "Turn on the development log: extra diagnostic lines on stdout."},
     {"help", nullptr, "Print this help and exit."},
     {"version", nullptr, "Print the version and exit."},
@@ -148,6 +150,7 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
                    std::to_string(kMaxSide);
         options.width = w;
         options.height = h;
+        options.sizeGiven = true;
     } else if (name == "autoplay-jitter") {
         unsigned ms = 0;
         if (!parseUnsigned(value, ms) || ms > kMaxJitterMs)

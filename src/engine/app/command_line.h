@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::uint64_t> seed;
     int width = 960;
     int height = 640;
+    bool sizeGiven = false;  // --size was on the command line
     std::optional<std::string> dataDir;
     std::vector<std::pair<std::string, std::string>> prefs;  // in the order given
     std::optional<std::string> playInput;

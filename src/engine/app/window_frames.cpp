@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
 #include "engine/input/detail/sdl_input.h"
 
 namespace engine {
@@ -15,7 +16,10 @@ bool WindowFrames::pollEvents() {
     bool keepRunning = input_.pollEvents();
     if (keepRunning && input_.inBackground()) {
         waited_ = true;
+        // Sound stops with the clock and goes on with it.
+        Audio::setPaused(true);
         keepRunning = input_.waitWhileInBackground();
+        Audio::setPaused(false);
         if (keepRunning) {
             resumed_ = true;
             ++resumes_;

@@ -8,6 +8,7 @@ namespace {
 struct AudioState {
     std::unique_ptr<AudioBackend> backend = std::make_unique<SilentBackend>();
     bool muted = false;
+    bool paused = false;
     AudioSourceId lastId = 0;
 };
 
@@ -26,6 +27,8 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     // The old one goes first, so a mixer device is closed before another may open.
     state().backend.reset();
     state().backend = backend ? std::move(backend) : std::make_unique<SilentBackend>();
+    if (state().paused)
+        state().backend->pauseAll();
 }
 
 SilentBackend* Audio::silentBackend() {
@@ -40,6 +43,20 @@ void Audio::setMuted(bool muted) {
 
 bool Audio::muted() {
     return state().muted;
+}
+
+void Audio::setPaused(bool paused) {
+    if (paused == state().paused)
+        return;
+    state().paused = paused;
+    if (paused)
+        backend().pauseAll();
+    else
+        backend().resumeAll();
+}
+
+bool Audio::paused() {
+    return state().paused;
 }
 
 void Audio::play(const AudioSourceTag& source, const AudioClip& clip, float volume, bool loop) {

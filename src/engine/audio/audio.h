@@ -21,6 +21,11 @@ class Audio {
     // Muting ends every sound and drops plays until unmuted; nothing resumes on unmuting.
     static void setMuted(bool muted);
     static bool muted();
+    // Pausing holds every sound where it is (the window is hidden or minimised, the app is in
+    // the background); resuming lets them go on. Plays asked for while paused wait with the
+    // rest. A backend set while paused starts paused.
+    static void setPaused(bool paused);
+    static bool paused();
 
     static void play(const AudioSourceTag& source, const AudioClip& clip, float volume, bool loop);
     static void playOneShot(const AudioSourceTag& source, const AudioClip& clip, float volume);

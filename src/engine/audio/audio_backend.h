@@ -38,6 +38,9 @@ class AudioBackend {
     virtual void setSourceVolume(AudioSourceId source, float volume) = 0;
     // Ends every sound.
     virtual void stopAll() = 0;
+    // Holds every sound where it is, and lets them go on from there.
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
 };
 
 }  // namespace engine

@@ -70,6 +70,8 @@ void MixerBackend::start(int channel, const AudioClip& clip, float volume, bool 
     Mix_Volume(channel, mixerVolume(volume));
     if (Mix_PlayChannel(channel, detail::mixChunk(clip), loop ? -1 : 0) < 0)
         Log::dev("Sound " + clip.name() + " did not start: " + Mix_GetError());
+    else if (paused_)
+        Mix_Pause(channel);
 }
 
 void MixerBackend::play(const AudioSourceTag& source, const AudioClip& clip, float volume,
@@ -127,6 +129,16 @@ void MixerBackend::setSourceVolume(AudioSourceId source, float volume) {
     int channel = ownChannel(source);
     if (channel >= 0)
         Mix_Volume(channel, mixerVolume(volume));
+}
+
+void MixerBackend::pauseAll() {
+    paused_ = true;
+    Mix_Pause(-1);
+}
+
+void MixerBackend::resumeAll() {
+    paused_ = false;
+    Mix_Resume(-1);
 }
 
 void MixerBackend::stopAll() {

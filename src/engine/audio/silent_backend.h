@@ -35,6 +35,10 @@ class SilentBackend final : public AudioBackend {
     bool isPlaying(AudioSourceId source) const override;
     void setSourceVolume(AudioSourceId source, float volume) override;
     void stopAll() override;
+    // Nothing sounds, and a source's sound ends by the game clock, which stands still while
+    // the game is paused: there is nothing to hold.
+    void pauseAll() override {}
+    void resumeAll() override {}
 
     // Whether a one-shot of that clip started on the source is still sounding: neither its
     // clip's length of game time has passed nor has the source been stopped.

@@ -116,6 +116,8 @@ void SdlInput::handle(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (handleWindowKey(event.key))
+                break;
             handleKey(event.key.keysym.sym, event.type == SDL_KEYDOWN);
             break;
         case SDL_CONTROLLERDEVICEADDED:
@@ -180,6 +182,18 @@ void SdlInput::handleWindow(const SDL_WindowEvent& window) {
         default:
             break;
     }
+}
+
+bool SdlInput::handleWindowKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    const bool altEnter =
+        (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT) != 0;
+    if (sym != SDLK_F11 && !altEnter)
+        return false;
+    // Held down, the key repeats; one press is one toggle.
+    if (key.type == SDL_KEYDOWN && key.repeat == 0 && onToggleFullscreen)
+        onToggleFullscreen();
+    return altEnter;
 }
 
 void SdlInput::handleMouseButton(const SDL_MouseButtonEvent& button) {

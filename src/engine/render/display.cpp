@@ -28,6 +28,8 @@ std::unique_ptr<Display> Display::openWindow(const std::string& title, int width
     std::unique_ptr<Display> d(new Display());
     d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   width, height, flags);
+    d->windowedWidth_ = width;
+    d->windowedHeight_ = height;
     if (!d->window_) {
         Log::error(std::string("Cannot open a window: ") + SDL_GetError());
         return nullptr;
@@ -79,6 +81,36 @@ void Display::resized(int width, int height) {
         width_ = width;
         height_ = height;
     }
+}
+
+bool Display::fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+bool Display::setFullscreen(bool on) {
+    if (!window_ || on == fullscreen())
+        return true;
+    if (on)
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::error(std::string(on ? "Cannot go full screen: " : "Cannot leave full screen: ") +
+                   SDL_GetError());
+        return false;
+    }
+    // Not every window manager gives the window its size back (none does without one).
+    if (!on && windowedWidth_ > 0 && windowedHeight_ > 0)
+        SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+    return true;
+}
+
+void Display::windowSize(int& width, int& height) const {
+    if (!window_) {
+        width = width_;
+        height = height_;
+        return;
+    }
+    SDL_GetWindowSize(window_, &width, &height);
 }
 
 void Display::setIcon(const std::string& pngPath) {

@@ -459,6 +459,14 @@ void LevelsManager::CoverViewLeft() {
     }
 }
 
+void LevelsManager::CoverView() {
+    if (scSettings->IsLevelTest())
+        return;
+    if (currLvl)
+        ExtendChainPast(*currLvl);
+    CoverViewLeft();
+}
+
 LevelsManager::LevelPtr LevelsManager::FindLeftStrip(const LevelPtr& lvlAftr) {
     if (btwLvls.empty())
         return nullptr;

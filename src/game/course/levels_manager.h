@@ -125,6 +125,10 @@ class LevelsManager final : public engine::Initializable, public engine::Tickabl
     // Lays strips to the left of the run's left-most segment until the camera's view, where it
     // stands now, is covered to its left edge. The camera calls it once it frames a new run.
     void CoverViewLeft();
+    // Lays what a view that has widened since (a resized window) needs where the camera stands
+    // now: the chain one view width past the current hole, and strips to the left of the run's
+    // left-most segment while it is still in use.
+    void CoverView();
 
     // The pools, in load order, and the last segment of the chain.
     const std::vector<LevelPtr>& PlayLevels() const { return playLvls; }

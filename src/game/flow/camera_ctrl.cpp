@@ -48,6 +48,7 @@ bool CameraCtrl::currentGoalX(float& x) const {
 }
 
 void CameraCtrl::SetToCurrentLevel() {
+    engine::Camera* main = engine::Camera::main();
     engine::SceneObject* c = cam.get();
     float x = 0.0f;
     if (!c || !currentGoalX(x))
@@ -57,6 +58,7 @@ void CameraCtrl::SetToCurrentLevel() {
     c->transform().setPosition(p);
     // A view wider than the reference one sees past the strip left of a new run's first hole.
     levels->CoverViewLeft();
+    coveredViewWidth = main ? main->visibleWidth() : 0.0f;
 }
 
 void CameraCtrl::StopGlide() {
@@ -83,6 +85,11 @@ void CameraCtrl::MoveToCurrentLevel() {
 
 void CameraCtrl::Tick() {
     engine::SceneObject* c = cam.get();
+    if (const engine::Camera* main = engine::Camera::main();
+        main && levels && main->visibleWidth() > coveredViewWidth + 1e-3f) {
+        levels->CoverView();
+        coveredViewWidth = main->visibleWidth();
+    }
     if (!canCheck || !c)
         return;
     if (std::fabs(c->transform().position().x - desirePos.x) < kArrivalDistance) {

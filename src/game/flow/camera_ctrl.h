@@ -91,6 +91,9 @@ class CameraCtrl final : public engine::Initializable, public engine::Tickable {
     engine::Vec3 desirePos{};
     bool canCheck = false;
     engine::TweenHandle glide;
+    // The view's width the course was last laid for; a window widened past it has the rest
+    // laid on the next tick.
+    float coveredViewWidth = 0.0f;
 };
 
 }  // namespace Vantry

@@ -31,17 +31,10 @@ void CameraRatioMaker::Initialize() {
         engine::Log::error("CameraRatioMaker: the scene has no main camera");
         return;
     }
-    const engine::Vec2 screen = cam->screenSize();
-    const bool usable = screen.x > 0.0f && screen.y > 0.0f && settings_->TargetWidth() > 0.0f &&
-                        settings_->TargetHeight() > 0.0f;
-    if (!usable) {
+    if (!Fit(*cam))
         engine::Log::error(
             "CameraRatioMaker: screen or target size is not positive; the camera "
             "keeps its size");
-    } else {
-        cam->setOrthographicSize(FittedSize(*settings_, screen.x, screen.y));
-    }
-    cam->setMaxAspect(settings_->MaxAspect());
 
     if (engine::BoxCollider* left = scSettings_->BoundLeft()) {
         engine::Transform& t = left->object()->transform();
@@ -59,6 +52,48 @@ void CameraRatioMaker::Initialize() {
     } else {
         engine::Log::error("CameraRatioMaker: boundRight is not set");
     }
+}
+
+bool CameraRatioMaker::Fit(engine::Camera& cam) {
+    const engine::Vec2 screen = cam.screenSize();
+    fittedScreen_ = screen;
+    const bool usable = screen.x > 0.0f && screen.y > 0.0f && settings_->TargetWidth() > 0.0f &&
+                        settings_->TargetHeight() > 0.0f;
+    if (usable)
+        cam.setOrthographicSize(FittedSize(*settings_, screen.x, screen.y));
+    cam.setMaxAspect(settings_->MaxAspect());
+    fittedHalfWidth_ = cam.visibleWidth() * 0.5f;
+    return usable;
+}
+
+void CameraRatioMaker::Tick() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam || cam->screenSize() == fittedScreen_)
+        return;
+    // The width changes only where the minimum height holds; the bounds keep their distance
+    // from the edges whoever placed them.
+    const float halfWidthBefore = fittedHalfWidth_;
+    const float bottomBefore = cam->bottomY();
+    if (!Fit(*cam))
+        return;
+    // The course was laid on the view's bottom edge and every segment fits the lowest view, so
+    // the bottom edge stays where it is and the sky gives or takes the height.
+    engine::Transform& t = cam->object()->transform();
+    engine::Vec3 p = t.position();
+    p.y += bottomBefore - cam->bottomY();
+    t.setPosition(p);
+    const float dx = fittedHalfWidth_ - halfWidthBefore;
+    MoveX(scSettings_->BoundLeft(), -dx);
+    MoveX(scSettings_->BoundRight(), dx);
+}
+
+void CameraRatioMaker::MoveX(engine::BoxCollider* bound, float dx) {
+    if (!bound || dx == 0.0f)
+        return;
+    engine::Transform& t = bound->object()->transform();
+    engine::Vec3 p = t.position();
+    p.x += dx;
+    t.setPosition(p);
 }
 
 }  // namespace Vantry

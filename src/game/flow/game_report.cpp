@@ -31,6 +31,7 @@
 #include "game/menus/menu_state_tutorial.h"
 #include "game/menus/menu_view.h"
 #include "game/menus/social_view.h"
+#include "game/menus/toast_overlay.h"
 #include "game/services/service_log.h"
 #include "game/services/prefs_center.h"
 #include "game/themes/themes_controller.h"
@@ -246,6 +247,17 @@ void servicesSection(engine::ReportWriter& out, const ServiceLog& log, const Soc
     out.endObject();
 }
 
+// The remote's navigation as the player sees it: the toast up now (null when none). The
+// section grows with the navigation.
+void navSection(engine::ReportWriter& out, const ToastOverlay* toast) {
+    out.beginObject("nav");
+    if (toast && !toast->ShownText().empty())
+        out.field("toast", toast->ShownText());
+    else
+        out.field("toast", nullptr);
+    out.endObject();
+}
+
 void themesSection(engine::ReportWriter& out, const ThemesController& themes,
                    const MenuHandler* menu, const UIThemesSpawner::SceneObjSettings& shop) {
     out.beginObject("themes");
@@ -322,6 +334,7 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     addRecord<MenuStateTutorial::SceneObjSettings>(container, *records, *kept, "MenuStateTutorial");
     addRecord<SocialView::SceneObjSettings>(container, *records, *kept, "SocialView");
     std::weak_ptr<SocialView> social = container.resolve<SocialView>();
+    std::weak_ptr<ToastOverlay> toast = container.resolve<ToastOverlay>();
     addRecord<MenuStateTheme::SceneObjSettings>(container, *records, *kept, "MenuStateTheme");
     std::weak_ptr<ThemesController> themes = container.resolve<ThemesController>();
     std::shared_ptr<UIThemesSpawner::SceneObjSettings> shop =
@@ -344,6 +357,7 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
         if (auto m = menu.lock())
             menuSection(report, DescribeMenu(*m, *records));
         servicesSection(report, ServiceLog::Instance(), social.lock().get());
+        navSection(report, toast.lock().get());
         if (auto t = themes.lock())
             themesSection(report, *t, menu.lock().get(), *shop);
     });

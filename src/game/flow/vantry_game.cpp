@@ -22,7 +22,9 @@
 #include "game/flow/vantry_settings_installer.h"
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_settings_installer.h"
+#include "game/menus/toast_overlay.h"
 #include "game/services/ads_ctrl.h"
+#include "game/services/back_exit.h"
 #include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
 
@@ -49,6 +51,20 @@ void BindEngineServices(engine::Container& container, engine::Engine& engine) {
     container.bindInstance(Borrowed(engine.resources()));
     container.bindInstance(Borrowed(engine.commands()));
     container.bindInstance(Borrowed(engine.uiEvents()));
+}
+
+void BindToastAndBackExit(engine::Container& container) {
+    container
+        .bindSingle<ToastOverlay>([](engine::Container& k) {
+            return std::make_shared<ToastOverlay>(k.resolve<engine::Scene>());
+        })
+        .initialised()
+        .ticked()
+        .disposed();
+    container
+        .bindSingle<BackExit>(
+            [](engine::Container& k) { return std::make_shared<BackExit>(k.resolve<AppExit>()); })
+        .ticked();
 }
 
 VantryGame::VantryGame() = default;
@@ -111,6 +127,8 @@ bool VantryGame::start(engine::Engine& engine) {
     menu->InstallBindings(*container_);
     settings_->InstallBindings(*container_);
     menuSettings_->InstallBindings(*container_);
+    // Last: the toast is made over the scene the others built and ticks after the menus.
+    BindToastAndBackExit(*container_);
     try {
         container_->build();
         container_->initialise();
@@ -120,6 +138,11 @@ bool VantryGame::start(engine::Engine& engine) {
         return false;
     }
     AddGameReportSections(engine, *container_);
+    std::weak_ptr<BackExit> backExit = container_->resolve<BackExit>();
+    engine.commands().addRelay(BackExit::kRelayName, [backExit] {
+        if (auto exit = backExit.lock())
+            exit->ExitGame();
+    });
     if (engine::AutoplayHand* hand = engine.autoplay()) {
         engine_ = &engine;
         autoplay_ = std::make_shared<AutoplayPlayer>(

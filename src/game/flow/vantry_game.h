@@ -28,6 +28,10 @@ std::shared_ptr<T> Borrowed(T& service) {
 // resources and the command hooks. The container must go before the engine.
 void BindEngineServices(engine::Container& container, engine::Engine& engine);
 
+// Binds the toast drawn over the game (made the current toast while it lives) and the
+// press-back-twice exit over AppExit, which must be bound.
+void BindToastAndBackExit(engine::Container& container);
+
 // The game as the application runs it: loads the one scene "Scenes/Main", binds the engine's
 // services, lets its installers and the settings asset bind every game service, builds and
 // initialises them, ticks them every frame and disposes them when the application quits. The

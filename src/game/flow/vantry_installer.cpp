@@ -50,7 +50,9 @@ void VantryInstaller::InstallVantry(engine::Container& c) {
     c.bindSingle<CameraRatioMaker>([](engine::Container& k) {
          return std::make_shared<CameraRatioMaker>(k.resolve<CameraRatioMaker::Settings>(),
                                                    k.resolve<CameraRatioMaker::SceneSettings>());
-     }).initialised();
+     })
+        .initialised()
+        .ticked();
     c.bindSingle<GameController>([](engine::Container& k) {
          return std::make_shared<GameController>(
              k.resolve<GameController::Settings>(), k.resolve<GameController::SceneSettings>(),

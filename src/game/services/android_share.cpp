@@ -1,59 +1,13 @@
 #include "game/services/android_share.h"
 
 #include "engine/core/log.h"
+#include "game/services/java_steps.h"
 
 namespace Vantry {
 namespace {
 
 const std::string kString = "Ljava/lang/String;";
 const std::string kIntentReturn = "Landroid/content/Intent;";
-
-// Stops the sequence at the first step that fails.
-class Steps {
-  public:
-    explicit Steps(JavaBridge& bridge) : bridge_(bridge) {}
-
-    bool failed() const { return !failedStep_.empty(); }
-    const std::string& failedStep() const { return failedStep_; }
-
-    JavaValue FindClass(const std::string& name) {
-        return take(failed() ? std::nullopt : bridge_.FindClass(name), "class " + name);
-    }
-    JavaValue New(const JavaValue& cls, const std::string& sig, const JavaBridge::Args& args,
-                  const std::string& what) {
-        return take(failed() ? std::nullopt : bridge_.NewObject(cls, sig, args), what);
-    }
-    JavaValue Static(const JavaValue& cls, const std::string& name, const std::string& type) {
-        return take(failed() ? std::nullopt : bridge_.GetStaticField(cls, name, type), name);
-    }
-    JavaValue CallStatic(const JavaValue& cls, const std::string& method, const std::string& sig,
-                         const JavaBridge::Args& args) {
-        return take(failed() ? std::nullopt : bridge_.CallStatic(cls, method, sig, args), method);
-    }
-    JavaValue Call(const JavaValue& object, const std::string& method, const std::string& sig,
-                   const JavaBridge::Args& args) {
-        return take(failed() ? std::nullopt : bridge_.Call(object, method, sig, args), method);
-    }
-    // An object or a text the next steps need must be there, not null.
-    void Require(const JavaValue& value, const std::string& what) {
-        if (!failed() && value.IsNull())
-            failedStep_ = what + " gave null";
-    }
-
-  private:
-    JavaValue take(std::optional<JavaValue> result, const std::string& what) {
-        if (failed())
-            return {};
-        if (!result) {
-            failedStep_ = what;
-            return {};
-        }
-        return *result;
-    }
-
-    JavaBridge& bridge_;
-    std::string failedStep_;
-};
 
 }  // namespace
 
@@ -64,7 +18,7 @@ std::optional<std::string> AndroidShare::Share(const std::string& text,
         engine::Log::error("Cannot share: there is no Java bridge");
         return std::nullopt;
     }
-    Steps s(*bridge_);
+    JavaSteps s(*bridge_);
     JavaValue intentClass = s.FindClass("android.content.Intent");
     JavaValue intent = s.New(intentClass, "()V", {}, "new Intent");
     s.Require(intent, "new Intent");

@@ -9,6 +9,7 @@
 
 #include "engine/app/output_file.h"
 #include "engine/core/log.h"
+#include "game/services/toast.h"
 
 namespace Vantry {
 namespace {
@@ -74,6 +75,17 @@ Created createNew(const fs::path& path, std::string_view bytes, std::string& err
     return Created::Written;
 }
 
+// The path as the player knows it: the home folder written as "~".
+std::string shownPath(const fs::path& path) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home || !fs::path(home).is_absolute())
+        return path.string();
+    const fs::path relative = path.lexically_relative(fs::path(home));
+    if (relative.empty() || *relative.begin() == "..")
+        return path.string();
+    return (fs::path("~") / relative).string();
+}
+
 }  // namespace
 
 PicturesShare::PicturesShare() : pictures_(PicturesFolderFromEnvironment()) {}
@@ -132,6 +144,7 @@ std::optional<std::string> PicturesShare::Share(const std::string& text,
             return std::nullopt;
         }
         engine::Log::info("Shared the screenshot as " + picture.string());
+        Toast::Current().Show(kToastPrefix + shownPath(picture));
         return picture.string();
     }
     engine::Log::error("Cannot share the screenshot: no free number in '" + folder.string() + "'");

@@ -10,10 +10,13 @@ namespace Vantry {
 // "Vantry Golf/vantry-golf-NNNN.png", numbered one past the highest number already there,
 // with the share text beside it in "vantry-golf-NNNN.txt"; the path is logged. A number whose
 // picture or text exists is never reused: each file is created only if it is not there yet.
+// A toast then says where the picture went (kToastPrefix and the path, the home folder as
+// "~").
 class PicturesShare final : public ShareTarget {
   public:
     static inline const std::string kFolderName = "Vantry Golf";
     static inline const std::string kFilePrefix = "vantry-golf-";
+    static inline const std::string kToastPrefix = "已分享到 ";
 
     // The pictures folder from the environment: $XDG_PICTURES_DIR when it is an absolute
     // path, else $HOME/Pictures; empty when neither is known.

@@ -8,6 +8,7 @@ RecordingJavaBridge::RecordingJavaBridge() {
     staticFields[intent + ".EXTRA_STREAM"] = JavaValue::String("android.intent.extra.STREAM");
     staticFields[intent + ".EXTRA_TEXT"] = JavaValue::String("android.intent.extra.TEXT");
     staticFields[intent + ".FLAG_GRANT_READ_URI_PERMISSION"] = JavaValue::Int(1);
+    staticFields["android.widget.Toast.LENGTH_SHORT"] = JavaValue::Int(0);
     stringResults["getPackageName"] = "com.vantry.golf";
 }
 

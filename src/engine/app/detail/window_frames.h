@@ -9,8 +9,9 @@ class SdlInput;
 // The window's side of each frame: the events that came before it, and the game seconds it
 // advances. While the window is hidden or minimised, or the app is in the background on
 // Android, no frame runs: the game clock stops (a shot clock cannot run out behind the
-// player's back) and the program sleeps on events instead of drawing. The first frame back
-// advances the nominal step, not the time spent away.
+// player's back), the sound is paused, and the program sleeps on events instead of drawing.
+// The first frame back advances the nominal step, not the time spent away, and the sound goes
+// on from where it stood.
 class WindowFrames {
   public:
     using Clock = std::chrono::steady_clock;

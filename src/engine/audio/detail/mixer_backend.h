@@ -29,6 +29,8 @@ class MixerBackend final : public AudioBackend {
     bool isPlaying(AudioSourceId source) const override;
     void setSourceVolume(AudioSourceId source, float volume) override;
     void stopAll() override;
+    void pauseAll() override;
+    void resumeAll() override;
 
     int channelCount() const { return static_cast<int>(channels_.size()); }
 
@@ -46,6 +48,8 @@ class MixerBackend final : public AudioBackend {
     void start(int channel, const AudioClip& clip, float volume, bool loop);
 
     std::vector<Channel> channels_;
+    // A sound started while paused waits with the others.
+    bool paused_ = false;
 };
 
 }  // namespace engine

@@ -48,11 +48,16 @@ class SdlInput {
     std::function<void(const SDL_Event&)> onEvent;
     // The window's size changed, in pixels.
     std::function<void(int width, int height)> onResize;
+    // F11 or Alt+Enter: the window goes into or out of full screen. F11 still reaches the
+    // keys; Alt+Enter does not press Enter.
+    std::function<void()> onToggleFullscreen;
 
   private:
     // Passes the event on and handles it; false for SDL_QUIT.
     bool dispatch(const SDL_Event& event);
     void handleWindow(const SDL_WindowEvent& window);
+    // Handles a window action on the keyboard; true when the key is the window's alone.
+    bool handleWindowKey(const SDL_KeyboardEvent& key);
 
     // An open device: exactly one of controller or joystick is set.
     struct Pad {

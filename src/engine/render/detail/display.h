@@ -34,6 +34,14 @@ class Display {
     void present();
     // The window was resized by the player.
     void resized(int width, int height);
+    // Whether the window covers the desktop (SDL's desktop full screen); false offscreen.
+    bool fullscreen() const;
+    // Into or out of desktop full screen; false, with an error line, when SDL refuses. Leaving
+    // it gives the window back its windowed size. Nothing to do offscreen.
+    bool setFullscreen(bool on);
+    // The window's size in screen coordinates (the size --size and the settings file give);
+    // the offscreen surface's size offscreen.
+    void windowSize(int& width, int& height) const;
     // The window's icon, from a PNG; a missing file only logs an error.
     void setIcon(const std::string& pngPath);
     // Writes the current frame as a PNG; false with an error line on failure.
@@ -46,6 +54,9 @@ class Display {
     SDL_Surface* target_ = nullptr;  // offscreen only
     int width_ = 0;
     int height_ = 0;
+    // The window's size before it went full screen, given back when it leaves.
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
 };
 
 }  // namespace engine

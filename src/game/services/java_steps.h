@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "game/services/java_bridge.h"
+
+namespace Vantry {
+
+// A sequence of Java bridge calls that stops at the first step that fails: later steps are
+// not sent, and failedStep() names the one that failed, for the caller's one error line.
+class JavaSteps {
+  public:
+    explicit JavaSteps(JavaBridge& bridge) : bridge_(bridge) {}
+
+    bool failed() const { return !failedStep_.empty(); }
+    const std::string& failedStep() const { return failedStep_; }
+
+    JavaValue FindClass(const std::string& name) {
+        return take(failed() ? std::nullopt : bridge_.FindClass(name), "class " + name);
+    }
+    JavaValue New(const JavaValue& cls, const std::string& sig, const JavaBridge::Args& args,
+                  const std::string& what) {
+        return take(failed() ? std::nullopt : bridge_.NewObject(cls, sig, args), what);
+    }
+    JavaValue Static(const JavaValue& cls, const std::string& name, const std::string& type) {
+        return take(failed() ? std::nullopt : bridge_.GetStaticField(cls, name, type), name);
+    }
+    JavaValue CallStatic(const JavaValue& cls, const std::string& method, const std::string& sig,
+                         const JavaBridge::Args& args) {
+        return take(failed() ? std::nullopt : bridge_.CallStatic(cls, method, sig, args), method);
+    }
+    JavaValue Call(const JavaValue& object, const std::string& method, const std::string& sig,
+                   const JavaBridge::Args& args) {
+        return take(failed() ? std::nullopt : bridge_.Call(object, method, sig, args), method);
+    }
+    // An object or a text the next steps need must be there, not null.
+    void Require(const JavaValue& value, const std::string& what) {
+        if (!failed() && value.IsNull())
+            failedStep_ = what + " gave null";
+    }
+
+  private:
+    JavaValue take(std::optional<JavaValue> result, const std::string& what) {
+        if (failed())
+            return {};
+        if (!result) {
+            failedStep_ = what;
+            return {};
+        }
+        return *result;
+    }
+
+    JavaBridge& bridge_;
+    std::string failedStep_;
+};
+
+}  // namespace Vantry
