@@ -145,6 +145,7 @@ class PauseRecordingBackend final : public engine::AudioBackend {
     void play(const engine::AudioSourceTag&, const engine::AudioClip&, float, bool) override {}
     void playOneShot(const engine::AudioSourceTag&, const engine::AudioClip&, float) override {}
     void stop(const engine::AudioSourceTag&) override {}
+    void stopClip(const engine::AudioSourceTag&) override {}
     bool isPlaying(engine::AudioSourceId) const override { return false; }
     void setSourceVolume(engine::AudioSourceId, float) override {}
     void stopAll() override { calls_.push_back("stopAll"); }
