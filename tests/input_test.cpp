@@ -424,7 +424,9 @@ TEST_F(SdlInputTest, F11AndAltEnterToggleFullScreenOncePerPress) {
         e.key.repeat = c.repeat;
         sdl.handle(e);
         EXPECT_EQ(toggles, c.toggles) << c.what;
-        EXPECT_EQ(Input::keyDown(Key::Enter), c.entersEnter) << c.what;
+        // The main Return key is Key::Return, the keypad's Enter Key::Enter.
+        EXPECT_EQ(Input::keyDown(Key::Return) || Input::keyDown(Key::Enter), c.entersEnter)
+            << c.what;
     }
 }
 
