@@ -74,6 +74,7 @@ void AutoplayHand::applyFor(std::uint64_t frame) {
             Input::pressPointer();
         else
             Input::releasePointer();
+        holding_ = events_[landed].press;
         ++landed;
     }
     if (landed > 0) {
@@ -81,6 +82,14 @@ void AutoplayHand::applyFor(std::uint64_t frame) {
                   events_.begin() + static_cast<std::ptrdiff_t>(count_), events_.begin());
         count_ -= landed;
     }
+}
+
+void AutoplayHand::cancel() {
+    count_ = 0;
+    movePending_ = false;
+    if (holding_)
+        Input::releasePointer();
+    holding_ = false;
 }
 
 void AutoplayHand::afterFrame(std::uint64_t frame) {

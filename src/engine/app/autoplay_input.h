@@ -54,6 +54,9 @@ class AutoplayHand {
     void pointerTo(Vec2 screen);
     // Presses or releases still to land.
     std::size_t pending() const { return count_; }
+    // Drops everything still to land and lets go of the pointer if the hand holds it down (an
+    // up edge the caller may clear): its brain has gone and nothing of its plan may follow.
+    void cancel();
 
     // The application's side. At the start of a frame: lands what is due.
     void applyFor(std::uint64_t frame);
@@ -82,6 +85,7 @@ class AutoplayHand {
     std::size_t count_ = 0;
     bool movePending_ = false;
     Vec2 moveTo_{};
+    bool holding_ = false;
 };
 
 }  // namespace engine

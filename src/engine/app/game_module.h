@@ -11,6 +11,9 @@ class GameModule {
     virtual ~GameModule() = default;
     virtual void start(Engine& engine) = 0;
     virtual void tick() {}
+    // At the start of every frame, before it runs: the player's own input (window events, an
+    // input script) has reached engine::Input, the autoplay's hand has not landed its own yet.
+    virtual void beforeFrame() {}
     virtual void stop() {}
 };
 
