@@ -338,7 +338,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             if (game)
                 game->beforeFrame();
             if (autoplay)
-                autoplay->applyFor(frame);
+                autoplay->applyFor(frame, delta);
             runScriptCommands(frame);
             if (quit)
                 break;
