@@ -147,6 +147,10 @@ void VantryGame::StartSession(engine::PrefStore& store, bool autoplay, bool coun
         controller->SetCountsSession(countsSession);
     container_->initialise();
     live_->gameSections = GameReportSections(*container_);
+    if (attract_) {
+        controller_ = container_->resolve<GameController>();
+        menu_ = container_->resolve<MenuHandler>();
+    }
     if (engine::AutoplayHand* hand = engine.autoplay(); hand && autoplay) {
         autoplay_ = std::make_shared<AutoplayPlayer>(*container_,
                                                      CourseWindows::Load(engine.resources()));
@@ -162,6 +166,8 @@ void VantryGame::StopSession(bool clearScene) {
         engine_->autoplay()->cancel();
     }
     autoplay_.reset();
+    controller_.reset();
+    menu_.reset();
     if (live_) {
         live_->autoplay.reset();
         live_->gameSections = nullptr;
@@ -187,12 +193,9 @@ void VantryGame::tick() {
 }
 
 bool VantryGame::OnTapToStart() const {
-    if (!container_)
-        return false;
-    auto controller = container_->resolve<GameController>();
-    auto menu = container_->resolve<MenuHandler>();
-    return controller && menu && controller->State() == GameController::GameStates::TapToStart &&
-           menu->State() == MenuStates::TapToStart;
+    return controller_ && menu_ &&
+           controller_->State() == GameController::GameStates::TapToStart &&
+           menu_->State() == MenuStates::TapToStart;
 }
 
 void VantryGame::beforeFrame() {

@@ -17,6 +17,8 @@ namespace Vantry {
 
 class AttractMode;
 class AutoplayPlayer;
+class GameController;
+class MenuHandler;
 class MenuSettingsInstaller;
 class VantrySettingsInstaller;
 
@@ -86,6 +88,9 @@ class VantryGame final : public engine::GameModule {
     std::shared_ptr<AutoplayPlayer> autoplay_;
     engine::Engine* engine_ = nullptr;
     std::unique_ptr<AttractMode> attract_;
+    // What the attract mode watches each frame, looked up once per session.
+    std::shared_ptr<GameController> controller_;
+    std::shared_ptr<MenuHandler> menu_;
     std::shared_ptr<Live> live_;
 };
 
