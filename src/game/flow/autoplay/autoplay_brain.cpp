@@ -307,6 +307,8 @@ void AutoplayPlayer::PlayRotate(std::uint64_t frame, engine::AutoplayHand& hand)
                 prevLit = 0;
                 changed = false;
                 stepSeconds = 0.0;
+                gapsSum = 0.0;
+                gaps = 0;
             }
             if (phase != Phase::Powering && phase != Phase::ReleasePlanned)
                 break;
@@ -315,9 +317,11 @@ void AutoplayPlayer::PlayRotate(std::uint64_t frame, engine::AutoplayHand& hand)
                 const bool up = lit > prevLit;
                 // The step came in the frame that just ran, at its start.
                 const double at = engine::Time::now() - engine::Time::delta();
+                // A step comes in the first frame at least the interval after the one before,
+                // so in a window it is late by part of a frame: the mean gap is the rhythm.
                 if (changed && up == lastUp) {
-                    const double gap = at - lastChange;
-                    stepSeconds = stepSeconds == 0.0 ? gap : std::min(stepSeconds, gap);
+                    gapsSum += at - lastChange;
+                    stepSeconds = gapsSum / ++gaps;
                 }
                 changed = true;
                 lastUp = up;

@@ -107,13 +107,15 @@ class AutoplayPlayer final : public engine::AutoplayBrain {
     float previousAngle = 0.0f;
     int targetPower = 0;
     // The gauge as seen: the lit dots, the game time and direction of the last change (the
-    // start of the frame that made it), the seconds a step lasts (0 until two steps have been
-    // seen going the same way).
+    // start of the frame that made it), the seconds a step lasts on average (0 until two steps
+    // have been seen going the same way) over the gaps seen.
     int prevLit = 0;
     double lastChange = 0.0;
     bool lastUp = true;
     bool changed = false;
     double stepSeconds = 0.0;
+    double gapsSum = 0.0;
+    int gaps = 0;
     // A pull: where it starts, which way and how far it drags, and its frames.
     engine::Vec2 pullAnchor{};
     engine::Vec2 pullDir{};
