@@ -12,12 +12,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "alloc/alloc_counter.h"
 #include "engine/app/autoplay_input.h"
 #include "engine/core/random.h"
 #include "engine/di/container.h"
 #include "engine/resources/json_reader.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "game/ball/punch_cursor.h"
 #include "game/ball/trajectory/pull_ctrl.h"
@@ -123,6 +125,56 @@ TEST(AutoplayHand, PlannedInputLandsInOrderNeverInThePastAndNeverTwoInOneFrame) 
     EXPECT_EQ(hand.press(200), 0u);
     EXPECT_EQ(hand.pending(), AutoplayHand::kMaxPending);
     Input::reset();
+}
+
+TEST(AutoplayHand, ATimedEventLandsInTheFrameWhoseStartIsNearestItsTimeWhateverTheFrames) {
+    // Frame starts 0, 0.010, 0.060, 0.080, 0.120, 0.136, 0.236: uneven, as in a window.
+    const std::vector<double> deltas = {0.010, 0.050, 0.020, 0.040, 0.016, 0.100, 0.016};
+    struct Case {
+        double time;
+        std::uint64_t frame;  // the frame it lands in
+    };
+    const Case cases[] = {
+        {-1.0, 1},     // in the past: the next frame
+        {0.034, 1},    // 0.010 is 24 ms away, 0.060 is 26 ms away
+        {0.036, 2},
+        {0.075, 3},
+        {0.127, 4},    // 0.120 is 7 ms away, 0.136 is 9 ms away
+        {0.129, 5},
+        {0.180, 5},
+        {0.190, 6},
+    };
+    for (const Case& c : cases) {
+        Input::reset();
+        engine::Time::clock() = {};
+        AutoplayHand hand(1, 0, kFrame);
+        hand.afterFrame(0);
+        ASSERT_TRUE(hand.pressAt(c.time));
+        std::uint64_t landed = 0;
+        for (std::uint64_t f = 1; f < deltas.size() && landed == 0; ++f) {
+            engine::Time::clock().time += deltas[f - 1];
+            Input::beginFrame();
+            hand.applyFor(f, deltas[f]);
+            if (Input::pointerDown())
+                landed = f;
+        }
+        EXPECT_EQ(landed, c.frame) << "planned at " << c.time;
+    }
+    // A press and a release due together still take a frame each.
+    Input::reset();
+    engine::Time::clock() = {};
+    AutoplayHand hand(1, 0, kFrame);
+    hand.afterFrame(0);
+    hand.pressAt(0.0);
+    hand.releaseAt(0.0);
+    Input::beginFrame();
+    hand.applyFor(1, kFrame);
+    EXPECT_TRUE(Input::pointerDown() && !Input::pointerUp());
+    Input::beginFrame();
+    hand.applyFor(2, kFrame);
+    EXPECT_TRUE(Input::pointerUp());
+    Input::reset();
+    engine::Time::clock() = {};
 }
 
 TEST(AutoplayHand, AJitteredPlanStillKeepsItsOrder) {
@@ -319,6 +371,38 @@ TEST_F(AutoplayInGame, TheShownWindsSignPicksTheWindowOfThatWind) {
             EXPECT_NEAR(stoppedAt, c.aim, 3.0f);
         }
         hand.setBrain(nullptr);
+        game_.stop();
+        engine().setAutoplay(nullptr);
+    }
+}
+
+TEST_F(AutoplayInGame, ItPlaysAsWellWhenFramesAreUneven) {
+    // A window's frames: every length from 8 to 40 ms, in a repeating shuffle.
+    const float deltas[] = {0.016f, 0.031f, 0.009f, 0.022f, 0.040f, 0.013f, 0.018f,
+                            0.027f, 0.008f, 0.035f, 0.016f, 0.020f, 0.011f, 0.025f};
+    for (const char* control : {"rotate", "pull"}) {
+        SCOPED_TRACE(control);
+        TearDown();
+        SetUp();
+        engine::Random::seed(5);
+        AutoplayHand hand(5, 0, kFrame);
+        engine().setAutoplay(&hand);
+        engine().setLaunchOption("control", control);
+        engine().loop().stages().ticks = [this] { game_.tick(); };
+        game_.start(engine());
+        for (std::uint64_t frame = 0; frame < 5000; ++frame) {
+            const float delta = deltas[frame % std::size(deltas)];
+            Input::beginFrame();
+            hand.applyFor(frame, delta);
+            engine().loop().runFrame(delta);
+            hand.afterFrame(frame);
+        }
+        const auto* player = dynamic_cast<const Vantry::AutoplayPlayer*>(hand.brain());
+        ASSERT_NE(player, nullptr);
+        const auto& stats = player->GetStats();
+        ASSERT_GE(stats.shots, 10);
+        // Headless at a steady 1/60 s it holes over 99 %; the last shot may still be flying.
+        EXPECT_GE(stats.holed, stats.shots - 2) << stats.holed << " of " << stats.shots;
         game_.stop();
         engine().setAutoplay(nullptr);
     }

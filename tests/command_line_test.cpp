@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,39 @@ const std::vector<Args> kEveryOption = {
     {"--dev-log"},         {"--help"},
     {"--version"},         {"--control", "pull"},
     {"--autoplay"},        {"--autoplay-jitter", "40", "--autoplay"},
+    {"--attract", "30"},
 };
+
+TEST(CommandLineTest, AttractTakesSecondsAndRefusesTheAutoplayAndARecording) {
+    struct Case {
+        Args args;
+        std::optional<double> seconds;  // empty: refused, with an error naming --attract
+    };
+    const std::vector<Case> cases = {
+        {{"--attract", "30"}, 30.0},
+        {{"--attract=0.1"}, 0.1},
+        {{"--attract", "86400", "--play-input", "f"}, 86400.0},
+        {{"--attract", "0"}, std::nullopt},
+        {{"--attract", "0.09"}, std::nullopt},
+        {{"--attract", "86401"}, std::nullopt},
+        {{"--attract", "-5"}, std::nullopt},
+        {{"--attract", "inf"}, std::nullopt},
+        {{"--attract", "30s"}, std::nullopt},
+        {{"--attract", "30", "--autoplay"}, std::nullopt},
+        {{"--attract", "30", "--record-input", "f"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = parse(c.args);
+        if (c.seconds) {
+            ASSERT_TRUE(r.options) << joined(c.args) << ": " << r.error;
+            EXPECT_EQ(r.options->attractSeconds, c.seconds) << joined(c.args);
+        } else {
+            EXPECT_FALSE(r.options) << joined(c.args);
+            EXPECT_NE(r.error.find("--attract"), std::string::npos) << joined(c.args) << ": " << r.error;
+        }
+    }
+    EXPECT_FALSE(parse({"--headless"}).options->attractSeconds.has_value());
+}
 
 TEST(CommandLineTest, AutoplayAndItsJitter) {
     ParseResult r = parse({"--autoplay", "--autoplay-jitter=1000", "--record-input", "f"});

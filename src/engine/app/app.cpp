@@ -240,10 +240,16 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             "Debug.LogError", [](std::string_view arg, bool) { Log::error(std::string(arg)); });
         if (options.control)
             engine.setLaunchOption("control", *options.control);
+        if (options.attractSeconds) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.17g", *options.attractSeconds);
+            engine.setLaunchOption("attract", seconds);
+        }
         const double fixedDt = options.fixedDt ? *options.fixedDt : 1.0 / 60.0;
         // Its noise is seeded like the game's stream but never draws from it.
         std::optional<AutoplayHand> autoplay;
-        if (options.autoplay) {
+        // The attract mode's demo plays on the same hand, without timing error.
+        if (options.autoplay || options.attractSeconds) {
             autoplay.emplace(seed, options.autoplayJitterMs.value_or(0), fixedDt);
             engine.setAutoplay(&*autoplay);
         }
@@ -366,8 +372,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
                 windowSettings->follow(*display, frameStart);
             }
             player.commandsFor(frame, scriptCommands);
+            if (game)
+                game->beforeFrame();
             if (autoplay)
-                autoplay->applyFor(frame);
+                autoplay->applyFor(frame, delta);
             runScriptCommands(frame);
             if (quit)
                 break;

@@ -49,26 +49,43 @@ class AutoplayHand {
     // or 0 when kMaxPending are waiting and it is dropped (nextFrame() is never 0).
     std::uint64_t press(std::uint64_t frame);
     std::uint64_t release(std::uint64_t frame);
+    // The same at a game time (the clock's seconds) rather than a frame, for what must follow
+    // the clock when frames are uneven (a window): the timing error is added in seconds, and
+    // the event lands in the frame whose start is nearest that time, never before the next
+    // frame and never in the frame of the event planned before it. False when kMaxPending wait.
+    bool pressAt(double time);
+    bool releaseAt(double time);
     // Moves the pointer to screen pixels at the start of the next frame (no timing error: a
     // hand on its way is already where it is).
     void pointerTo(Vec2 screen);
     // Presses or releases still to land.
     std::size_t pending() const { return count_; }
+    // Drops everything still to land and lets go of the pointer if the hand holds it down (an
+    // up edge the caller may clear): its brain has gone and nothing of its plan may follow.
+    void cancel();
 
-    // The application's side. At the start of a frame: lands what is due.
-    void applyFor(std::uint64_t frame);
+    // The application's side. At the start of a frame of `delta` seconds (Time's clock stands
+    // at its start): lands what is due, at most one press or release a frame.
+    void applyFor(std::uint64_t frame, double delta);
+    // A frame of the run's nominal length.
+    void applyFor(std::uint64_t frame) { applyFor(frame, frameMs_ / 1000.0); }
     // After the frame: the brain looks and plans.
     void afterFrame(std::uint64_t frame);
 
     // A timing error in whole frames, within +-jitterFrames (exposed for tests).
     int drawOffset();
+    // A timing error in seconds, within +-jitterMs.
+    double drawOffsetSeconds();
 
   private:
     struct Event {
         std::uint64_t frame = 0;
+        double time = 0.0;
+        bool timed = false;  // lands by `time` rather than by `frame`
         bool press = false;
     };
     std::uint64_t plan(std::uint64_t frame, bool press);
+    bool planAt(double time, bool press);
 
     AutoplayBrain* brain_ = nullptr;
     std::mt19937_64 noise_;
@@ -82,6 +99,7 @@ class AutoplayHand {
     std::size_t count_ = 0;
     bool movePending_ = false;
     Vec2 moveTo_{};
+    bool holding_ = false;
 };
 
 }  // namespace engine

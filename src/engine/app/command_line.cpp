@@ -14,6 +14,8 @@ constexpr int kMaxSide = 16384;
 constexpr double kMinFrameSeconds = 1e-4;
 constexpr double kMaxFrameSeconds = 1.0;
 constexpr unsigned kMaxJitterMs = 1000;
+constexpr double kMinAttractSeconds = 0.1;
+constexpr double kMaxAttractSeconds = 86400.0;
 
 struct OptionInfo {
     const char* name;       // without the leading "--"
@@ -75,6 +77,11 @@ constexpr OptionInfo kOptions[] = {
      "With --autoplay: land every press and release within +-MS milliseconds (an\n"
      "integer from 0 to 1000) of its planned time, rounded to whole frames, from a\n"
      "random stream of its own seeded by --seed."},
+    {"attract", "SECONDS",
+     "After SECONDS (a decimal number from 0.1 to 86400) without input on the tap-to-start\n"
+     "screen, play a demo of the game that never touches the player's data or services;\n"
+     "any key, pad button, click or touch ends it and shows a fresh tap-to-start screen.\n"
+     "Not with --autoplay or --record-input."},
     {"fullscreen", nullptr,
      "Open the window fullscreen (F11 or Alt+Enter toggle it; the next launch opens as\n"
      "the window was left)."},
@@ -99,16 +106,23 @@ bool parseUnsigned(std::string_view text, Unsigned& out) {
     return ec == std::errc{} && end == text.data() + text.size();
 }
 
-bool parseFrameSeconds(std::string_view text, double& out) {
-    // from_chars would take "inf" and "nan"; insist on a plain decimal number.
+// A plain, finite decimal number: from_chars alone would take "inf" and "nan".
+bool parseDecimal(std::string_view text, double& out) {
     if (text.empty() || !(text.front() == '.' || (text.front() >= '0' && text.front() <= '9')))
         return false;
     double value = 0.0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+bool parseFrameSeconds(std::string_view text, double& out) {
+    double value = 0.0;
     // The range keeps the game's float clock meaningful: a huge step overflows it, a tiny one
     // never moves it.
-    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-        value < kMinFrameSeconds || value > kMaxFrameSeconds)
+    if (!parseDecimal(text, value) || value < kMinFrameSeconds || value > kMaxFrameSeconds)
         return false;
     out = value;
     return true;
@@ -157,6 +171,12 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
             return option + ": " + quoted(value) + " is not a whole number of milliseconds from 0 to " +
                    std::to_string(kMaxJitterMs);
         options.autoplayJitterMs = static_cast<int>(ms);
+    } else if (name == "attract") {
+        double seconds = 0.0;
+        if (!parseDecimal(value, seconds) || seconds < kMinAttractSeconds ||
+            seconds > kMaxAttractSeconds)
+            return option + ": " + quoted(value) + " is not a number of seconds from 0.1 to 86400";
+        options.attractSeconds = seconds;
     } else if (name == "control") {
         if (value != "rotate" && value != "pull")
             return option + ": " + quoted(value) + " is not rotate or pull";
@@ -255,6 +275,12 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         return failure("--autoplay cannot be combined with --play-input");
     if (options.autoplayJitterMs && !options.autoplay)
         return failure("--autoplay-jitter needs --autoplay");
+    // The demo is the autoplay on a timer: a run that plays itself from the start never idles,
+    // and a recording would take the demo's presses for the player's, which end the demo.
+    if (options.attractSeconds && options.autoplay)
+        return failure("--attract cannot be combined with --autoplay");
+    if (options.attractSeconds && options.recordInput)
+        return failure("--attract cannot be combined with --record-input");
     return ParseResult{std::move(options), {}};
 }
 

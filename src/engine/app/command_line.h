@@ -33,6 +33,9 @@ struct Options {
     // planned time.
     bool autoplay = false;
     std::optional<int> autoplayJitterMs;
+    // The TV's attract mode: after this many seconds without input on the tap-to-start
+    // screen the game plays a demo of itself, in a sandbox, until the next input.
+    std::optional<double> attractSeconds;
     bool fullscreen = false;
     bool devLog = false;
     bool help = false;

@@ -13,6 +13,9 @@ class GameModule {
     // error line saying what is missing; the application then ends with status 1.
     virtual bool start(Engine& engine) = 0;
     virtual void tick() {}
+    // At the start of every frame, before it runs: the player's own input (window events, an
+    // input script) has reached engine::Input, the autoplay's hand has not landed its own yet.
+    virtual void beforeFrame() {}
     virtual void stop() {}
 };
 

@@ -99,11 +99,13 @@ void GameController::Initialize() {
 
     interAdCount = PrefsCenter::GameOversCount();
 
-    if (PrefsCenter::Sessions() == 0) {
-        PrefsCenter::SetIsSoundOn(true);
+    if (countsSession) {
+        if (PrefsCenter::Sessions() == 0) {
+            PrefsCenter::SetIsSoundOn(true);
+            PrefsCenter::AddSessions(1);
+        }
         PrefsCenter::AddSessions(1);
     }
-    PrefsCenter::AddSessions(1);
 
     if (settings->UseTapToStart())
         SetUpTapToStart();

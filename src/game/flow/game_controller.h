@@ -124,6 +124,11 @@ class GameController final : public engine::Initializable,
     // shot's. Filled by the container; without it every press counts.
     std::shared_ptr<engine::UiEvents> uiEvents;
 
+    // Off for a session that only comes back after the attract mode's demo: the player has not
+    // launched the game again, so Initialize leaves the session count alone. Set before
+    // Initialize.
+    void SetCountsSession(bool counts) { countsSession = counts; }
+
     void Initialize() override;
     void Tick() override;
     void Dispose() override;
@@ -150,6 +155,7 @@ class GameController final : public engine::Initializable,
     static const char* StateName(GameStates state);
 
   private:
+    bool countsSession = true;
     void LevelComplete(bool isGroundTouch);
     void GameOverFromClose();
     void RestartLevel(bool isReActiveCoin);

@@ -311,6 +311,10 @@ void addRecord(engine::Container& container, RecordRefs& refs,
 }  // namespace
 
 void AddGameReportSections(engine::Engine& engine, engine::Container& container) {
+    engine.addReportSection(GameReportSections(container));
+}
+
+std::function<void(engine::ReportWriter&)> GameReportSections(engine::Container& container) {
     // Held weakly: once the game has stopped and its services are gone the sections are empty.
     std::weak_ptr<Ball> ball = container.resolve<Ball>();
     std::weak_ptr<PunchCursor> cursor = container.resolve<PunchCursor>();
@@ -340,7 +344,7 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
     std::shared_ptr<UIThemesSpawner::SceneObjSettings> shop =
         container.resolve<UIThemesSpawner::SceneObjSettings>();
     kept->push_back(shop);
-    engine.addReportSection([=](engine::ReportWriter& report) {
+    return [=](engine::ReportWriter& report) {
         if (auto b = ball.lock())
             ballSection(report, *b);
         if (auto c = cursor.lock())
@@ -360,7 +364,7 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
         navSection(report, toast.lock().get());
         if (auto t = themes.lock())
             themesSection(report, *t, menu.lock().get(), *shop);
-    });
+    };
 }
 
 }  // namespace Vantry

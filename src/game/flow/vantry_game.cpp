@@ -1,17 +1,21 @@
 #include "game/flow/vantry_game.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "engine/app/autoplay_input.h"
 #include "engine/app/engine.h"
 #include "engine/app/report_writer.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/core/log.h"
 #include "engine/di/container.h"
 #include "engine/resources/prefab.h"
 #include "engine/scene/scene_object.h"
 #include "game/ball/trajectory/pull_ctrl.h"
 #include "game/flow/app_exit.h"
+#include "game/flow/attract_mode.h"
 #include "game/flow/autoplay/autoplay_brain.h"
 #include "game/flow/autoplay/course_windows.h"
 #include "game/flow/game_components.h"
@@ -21,6 +25,7 @@
 #include "game/flow/vantry_installer.h"
 #include "game/flow/vantry_settings_installer.h"
 #include "game/menus/menu_event.h"
+#include "game/menus/menu_handler.h"
 #include "game/menus/menu_settings_installer.h"
 #include "game/menus/toast_overlay.h"
 #include "game/services/ads_ctrl.h"
@@ -73,7 +78,46 @@ VantryGame::~VantryGame() {
 }
 
 bool VantryGame::start(engine::Engine& engine) {
-    // A fresh run of the game starts with every static callback back to its empty handler.
+    engine_ = &engine;
+    RegisterGameTestEvents(engine.commands());
+    RegisterMenuHooks(engine.commands());
+    RegisterGameComponents(engine.components());
+    if (const std::string* seconds = engine.launchOption("attract"))
+        attract_ = std::make_unique<AttractMode>(std::strtod(seconds->c_str(), nullptr));
+    // With --autoplay the run plays itself from the start; in the attract mode only its demo.
+    const bool autoplay = engine.autoplay() != nullptr && !attract_;
+    AddReportSections(engine, autoplay);
+    return StartSession(engine.prefs(), autoplay);
+}
+
+void VantryGame::AddReportSections(engine::Engine& engine, bool withAutoplay) {
+    live_ = std::make_shared<Live>();
+    std::weak_ptr<Live> live = live_;
+    engine.addReportSection([live](engine::ReportWriter& report) {
+        if (auto l = live.lock(); l && l->gameSections)
+            l->gameSections(report);
+    });
+    if (withAutoplay) {
+        const int jitterMs = engine.autoplay()->jitterMs();
+        engine.addReportSection([live, jitterMs](engine::ReportWriter& report) {
+            if (auto l = live.lock(); l && l->autoplay)
+                l->autoplay->WriteReport(report, jitterMs);
+        });
+    }
+    if (attract_) {
+        engine.addReportSection([live](engine::ReportWriter& report) {
+            if (auto l = live.lock()) {
+                report.beginObject("attract");
+                report.field("running", l->attractRunning);
+                report.endObject();
+            }
+        });
+    }
+}
+
+bool VantryGame::StartSession(engine::PrefStore& store, bool autoplay, bool countsSession) {
+    engine::Engine& engine = *engine_;
+    // A fresh session of the game starts with every static callback back to its empty handler.
     GameEvent::Reset();
     GameTestEvent::Reset();
     Dellen::BallTrajectory::PullCtrl::Reset();
@@ -84,10 +128,7 @@ bool VantryGame::start(engine::Engine& engine) {
     MenuTestEvent::Reset();
     PrefsCenter::OnCoinsChanged.reset();
     SocialViewEvent::Reset();
-    PrefsCenter::Attach(engine.prefs());
-    RegisterGameTestEvents(engine.commands());
-    RegisterMenuHooks(engine.commands());
-    RegisterGameComponents(engine.components());
+    PrefsCenter::Attach(store);
 
     if (!engine.resources().exists(kSceneName)) {
         engine::Log::error(std::string("The scene \"") + kSceneName + "\" is missing from " +
@@ -131,48 +172,113 @@ bool VantryGame::start(engine::Engine& engine) {
     BindToastAndBackExit(*container_);
     try {
         container_->build();
+        if (auto controller = container_->resolve<GameController>())
+            controller->SetCountsSession(countsSession);
         container_->initialise();
     } catch (const std::logic_error&) {
         // The container has logged the wiring mistake; a half-built game is not disposed.
         container_.reset();
         return false;
     }
-    AddGameReportSections(engine, *container_);
+    live_->gameSections = GameReportSections(*container_);
+    // Each session binds the relay to its own exit.
     std::weak_ptr<BackExit> backExit = container_->resolve<BackExit>();
     engine.commands().addRelay(BackExit::kRelayName, [backExit] {
         if (auto exit = backExit.lock())
             exit->ExitGame();
     });
-    if (engine::AutoplayHand* hand = engine.autoplay()) {
-        engine_ = &engine;
+    if (attract_) {
+        controller_ = container_->resolve<GameController>();
+        menu_ = container_->resolve<MenuHandler>();
+    }
+    if (engine::AutoplayHand* hand = engine.autoplay(); hand && autoplay) {
         autoplay_ = std::make_shared<AutoplayPlayer>(
             *container_, CourseWindows::Load(engine.resources()), &engine.resources());
         hand->setBrain(autoplay_.get());
-        std::weak_ptr<AutoplayPlayer> player = autoplay_;
-        const int jitterMs = hand->jitterMs();
-        engine.addReportSection([player, jitterMs](engine::ReportWriter& report) {
-            if (auto p = player.lock())
-                p->WriteReport(report, jitterMs);
-        });
+        live_->autoplay = autoplay_;
     }
     return true;
+}
+
+void VantryGame::StopSession(bool clearScene) {
+    if (engine_ && engine_->autoplay()) {
+        engine_->autoplay()->setBrain(nullptr);
+        // Nothing the brain planned may land in the next session.
+        engine_->autoplay()->cancel();
+    }
+    autoplay_.reset();
+    controller_.reset();
+    menu_.reset();
+    if (live_) {
+        live_->autoplay.reset();
+        live_->gameSections = nullptr;
+    }
+    if (container_) {
+        container_->dispose();
+        container_.reset();
+    }
+    if (clearScene && engine_) {
+        // The session's routines and tweens go with its scene, before the next one is built.
+        engine_->routines().stopAll();
+        engine_->tweens().killAll();
+        engine_->scene().clear();
+    }
+    PrefsCenter::Detach();
 }
 
 void VantryGame::tick() {
     if (container_)
         container_->tick();
+    if (attract_)
+        attract_->AfterTick(engine::Time::delta(), OnTapToStart());
+}
+
+bool VantryGame::OnTapToStart() const {
+    return controller_ && menu_ &&
+           controller_->State() == GameController::GameStates::TapToStart &&
+           menu_->State() == MenuStates::TapToStart;
+}
+
+void VantryGame::beforeFrame() {
+    if (!attract_ || !engine_)
+        return;
+    switch (attract_->BeforeFrame(PlayerInputThisFrame())) {
+        case AttractMode::Change::StartDemo:
+            StartDemo();
+            break;
+        case AttractMode::Change::EndDemo:
+            EndDemo();
+            break;
+        case AttractMode::Change::None:
+            break;
+    }
+}
+
+void VantryGame::StartDemo() {
+    StopSession(true);
+    engine::PrefStore& store = attract_->OpenDemo(engine_->prefs());
+    live_->attractRunning = true;
+    StartSession(store, true);
+}
+
+void VantryGame::EndDemo() {
+    StopSession(true);
+    attract_->CloseDemo();
+    live_->attractRunning = false;
+    StartSession(engine_->prefs(), false, false);
+    // The input that ended the demo does nothing else: the fresh screen never sees its edges.
+    engine::Input::beginFrame();
+}
+
+bool VantryGame::AttractRunning() const {
+    return attract_ && attract_->Running();
 }
 
 void VantryGame::stop() {
-    if (engine_ && engine_->autoplay())
-        engine_->autoplay()->setBrain(nullptr);
+    StopSession(false);
+    if (attract_ && attract_->Running())
+        attract_->CloseDemo();
     engine_ = nullptr;
-    autoplay_.reset();
-    if (container_) {
-        container_->dispose();
-        container_.reset();
-    }
-    PrefsCenter::Detach();
 }
 
 }  // namespace Vantry

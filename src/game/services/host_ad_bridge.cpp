@@ -2,6 +2,7 @@
 
 #include "game/services/desktop_ad_bridge.h"
 #include "game/services/service_log.h"
+#include "game/services/service_sandbox.h"
 
 namespace Vantry {
 namespace {
@@ -15,6 +16,10 @@ std::shared_ptr<HostAdBridge>& current() {
 
 void HostAdBridge::ShowAd(AdsType type, const std::string& placeId, CallBack callBack, int px,
                           int py) {
+    if (ServiceSandbox::Active()) {
+        ServiceSandbox::AdBridge()->DoShowAd(type, placeId, std::move(callBack), px, py);
+        return;
+    }
     ServiceLog& log = ServiceLog::Instance();
     switch (type) {
         case AdsType::AT_Interstitial:
@@ -31,12 +36,16 @@ void HostAdBridge::ShowAd(AdsType type, const std::string& placeId, CallBack cal
 }
 
 void HostAdBridge::CloseAd(AdsType type) {
+    if (ServiceSandbox::Active())
+        return;
     if (type == AdsType::AT_Banner_Bottom)
         ServiceLog::Instance().banner = false;
     DoCloseAd(type);
 }
 
 std::shared_ptr<HostAdBridge> HostAdBridge::Current() {
+    if (ServiceSandbox::Active())
+        return ServiceSandbox::AdBridge();
     return current();
 }
 

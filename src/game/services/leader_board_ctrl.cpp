@@ -8,6 +8,7 @@
 #include "game/services/local_social_service.h"
 #include "game/services/prefs_center.h"
 #include "game/services/service_log.h"
+#include "game/services/service_sandbox.h"
 #include "game/util/debug_dev_build.h"
 
 namespace Vantry {
@@ -37,6 +38,8 @@ engine::Multicast<> LeaderBoardCtrl::OnShowAchievementsView;
 engine::Multicast<> LeaderBoardCtrl::OnShowLeaderboardView;
 
 SocialService& LeaderBoardCtrl::Service() {
+    if (ServiceSandbox::Active())
+        return ServiceSandbox::Social();
     if (!current())
         current() = makeLocalService();
     return *current();
@@ -53,6 +56,8 @@ void LeaderBoardCtrl::Reset() {
 }
 
 void LeaderBoardCtrl::Authenticate() {
+    if (ServiceSandbox::Active())
+        return;
     Service().Authenticate([](bool success) {
         DebugDevBuild::Log(success ? "Authentication successful" : "Authentication failed");
     });
@@ -73,6 +78,9 @@ void LeaderBoardCtrl::ShowLeaderboard(const std::string& leaderboardID, bool) {
 }
 
 void LeaderBoardCtrl::ReportAchievements(const std::vector<AchievementData>& achData) {
+    // Nothing is reported from a sandbox, and its counters stay as they are.
+    if (ServiceSandbox::Active())
+        return;
     for (const AchievementData& item : achData) {
         const std::string& name = item.NameAchievs();
         if (name == "10thLevel" || name == "30Points") {

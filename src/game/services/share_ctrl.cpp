@@ -10,6 +10,7 @@
 #include "game/flow/async_processor.h"
 #include "game/services/pictures_share.h"
 #include "game/services/service_log.h"
+#include "game/services/service_sandbox.h"
 
 namespace Vantry {
 namespace {
@@ -43,6 +44,9 @@ const std::string& ShareCtrl::ScreenShotPath() {
 }
 
 void ShareCtrl::MakeScreenShot(AsyncProcessor& async) {
+    // A sandbox writes nothing into the player's data folder.
+    if (ServiceSandbox::Active())
+        return;
     State& s = state();
     ++s.requested;
     if (engine::dataFolder().empty()) {
@@ -55,6 +59,8 @@ void ShareCtrl::MakeScreenShot(AsyncProcessor& async) {
 }
 
 void ShareCtrl::ShareScreenshotWithText(const std::string& text, const std::string& url) {
+    if (ServiceSandbox::Active())
+        return;
     const State& s = state();
     if (s.requested == 0 || s.taken != s.requested) {
         engine::Log::error("Cannot share: the screenshot was not taken");
@@ -65,6 +71,8 @@ void ShareCtrl::ShareScreenshotWithText(const std::string& text, const std::stri
 
 void ShareCtrl::Share(const std::string& shareText, const std::string& imagePath,
                       const std::string&, const std::string& subject) {
+    if (ServiceSandbox::Active())
+        return;
     std::error_code ec;
     if (imagePath.empty() || !std::filesystem::is_regular_file(imagePath, ec)) {
         engine::Log::error("Cannot share: there is no picture at '" + imagePath + "'");

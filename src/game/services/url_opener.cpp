@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/services/desktop_url_opener.h"
 #include "game/services/service_log.h"
+#include "game/services/service_sandbox.h"
 
 namespace Vantry {
 namespace {
@@ -68,6 +69,8 @@ std::string UrlOpener::Refusal(std::string_view url) {
 }
 
 bool UrlOpener::Open(const std::string& url) {
+    if (ServiceSandbox::Active())
+        return false;
     std::string why = Refusal(url);
     if (why.empty())
         why = Current()->OpenUrl(url);

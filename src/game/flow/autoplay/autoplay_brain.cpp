@@ -67,16 +67,8 @@ bool findButtonOnScreen(std::string_view relay, engine::Vec2& out) {
     return false;
 }
 
-// The arrow's angle for a blend f of the swing's ends, as the rotate state's normalised
-// quaternion blend of two turns about z gives it, and back.
-float swingAngle(float startDeg, float endDeg, float f) {
-    const float h0 = startDeg * kDegToRad * 0.5f;
-    const float h1 = endDeg * kDegToRad * 0.5f;
-    const float s = (1.0f - f) * std::sin(h0) + f * std::sin(h1);
-    const float c = (1.0f - f) * std::cos(h0) + f * std::cos(h1);
-    return 2.0f * std::atan2(s, c) / kDegToRad;
-}
-
+// The blend of the swing's ends that gives the arrow this angle, as the rotate state's
+// normalised quaternion blend of two turns about z gives it.
 float swingBlend(float startDeg, float endDeg, float angleDeg) {
     const float h0 = startDeg * kDegToRad * 0.5f;
     const float h1 = endDeg * kDegToRad * 0.5f;
@@ -236,52 +228,44 @@ void AutoplayPlayer::PressButtons(std::uint64_t frame, engine::AutoplayHand& han
     }
 }
 
-std::uint64_t AutoplayPlayer::PressFrame(std::uint64_t frame, float angle, float previous,
-                                         float target, int earliest) const {
-    const float step = swingSpeed * engine::Time::delta();
+double AutoplayPlayer::PressTime(float angle, float previous, float target, double lead) const {
+    // After a frame the clock stands at the next frame's start, and the arrow shows the swing's
+    // phase there; the press freezes it at the phase of the start of the frame it lands in.
+    const double next = engine::Time::now();
     const float f = swingBlend(swingStart, swingEnd, angle);
     const float base = std::acos(std::clamp(2.0f * f - 1.0f, -1.0f, 1.0f));
     // Falling from the end angle the phase runs 0..pi, rising back pi..2pi.
-    const float phaseNow = angle <= previous ? base : 2.0f * kPi - base;
-    auto angleAt = [&](int k) {
-        // The controller stops the arrow before it turns in the frame the press lands in, so
-        // it keeps the angle of the frame before.
-        const float ph = phaseNow + static_cast<float>(k - 1) * step;
-        return swingAngle(swingStart, swingEnd, (std::cos(ph) + 1.0f) * 0.5f);
-    };
-    const int period = step > 0.0f ? static_cast<int>(2.0f * kPi / step) + 2 : 1;
-    int bestK = earliest;
-    float bestErr = std::fabs(angleAt(earliest) - target);
-    float prevErr = angleAt(earliest) - target;
-    for (int k = earliest + 1; k <= earliest + period; ++k) {
-        const float err = angleAt(k) - target;
-        if ((err >= 0.0f) != (prevErr >= 0.0f)) {
-            // The first crossing: the nearer of the two frames around it.
-            bestK = std::fabs(err) < std::fabs(prevErr) ? k : k - 1;
-            break;
+    const double phaseNow = angle <= previous ? base : 2.0 * kPi - base;
+    const double speed = std::max(static_cast<double>(swingSpeed), 1e-6);
+    // The target's two phases in each turn of the swing; the first at or after the lead.
+    const double aim = std::acos(
+        std::clamp(2.0f * swingBlend(swingStart, swingEnd, target) - 1.0f, -1.0f, 1.0f));
+    const double earliest = phaseNow + lead * speed;
+    double best = -1.0;
+    for (int turn = 0; turn <= 2 && best < 0.0; ++turn) {
+        for (double ph : {aim, 2.0 * kPi - aim}) {
+            ph += 2.0 * kPi * turn;
+            if (ph >= earliest && (best < 0.0 || ph < best))
+                best = ph;
         }
-        if (std::fabs(err) < bestErr) {
-            bestErr = std::fabs(err);
-            bestK = k;
-        }
-        prevErr = err;
     }
-    return frame + static_cast<std::uint64_t>(bestK);
+    return next + (best - phaseNow) / speed;
 }
 
-std::uint64_t AutoplayPlayer::ReleaseFrame(std::uint64_t frame, int power, int earliest) const {
-    if (stepFrames <= 0 || !changed)
-        return 0;
+double AutoplayPlayer::ReleaseTime(int power, double lead, double horizon) const {
+    if (stepSeconds <= 0.0 || !changed)
+        return -1.0;
+    const double next = engine::Time::now();
     // The gauge from its last change on: one step lights or unlights a dot, or turns at the
     // top and the bottom, and the shot's power is the dot that changed last.
     const int dots = static_cast<int>(cursor->CursorDots().size());
     int count = prevLit;
     bool up = lastUp;
     int coeff = up ? count : count + 1;
-    std::uint64_t runStart = 0;
+    double runStart = 0.0;
     bool inRun = false;
     for (int i = 0; i <= 6 * dots + 6; ++i) {
-        const std::uint64_t stepAt = lastChange + static_cast<std::uint64_t>(i * stepFrames);
+        const double stepAt = lastChange + i * stepSeconds;
         if (i > 0) {
             if (up) {
                 if (count < dots)
@@ -300,12 +284,12 @@ std::uint64_t AutoplayPlayer::ReleaseFrame(std::uint64_t frame, int power, int e
             runStart = stepAt;
         } else if (coeff != power && inRun) {
             inRun = false;
-            const std::uint64_t middle = runStart + (stepAt - runStart) / 2;
-            if (middle >= frame + static_cast<std::uint64_t>(earliest))
-                return middle;
+            const double middle = (runStart + stepAt) * 0.5;
+            if (middle >= next + lead)
+                return middle <= next + horizon ? middle : -1.0;
         }
     }
-    return 0;
+    return -1.0;
 }
 
 void AutoplayPlayer::PlayRotate(std::uint64_t frame, engine::AutoplayHand& hand) {
@@ -316,7 +300,9 @@ void AutoplayPlayer::PlayRotate(std::uint64_t frame, engine::AutoplayHand& hand)
         return;
     }
     const float angle = arrow->localAngleZ();
-    const int earliest = hand.jitterFrames() + 1;
+    // From the next frame's start on, by the largest timing error: nothing planned sooner is
+    // sure to land in time.
+    const double lead = hand.jitterMs() / 1000.0;
     switch (cursor->CurrentState()) {
         case PunchStates::Rotate:
             if (phase == Phase::Idle || phase == Phase::Powering ||
@@ -329,7 +315,7 @@ void AutoplayPlayer::PlayRotate(std::uint64_t frame, engine::AutoplayHand& hand)
                 const float target = w ? w->Centre() : (swingStart + swingEnd) * 0.5f;
                 targetPower = w ? w->power : static_cast<int>(cursor->CursorDots().size()) / 2;
                 hand.pointerTo(ScreenCentre());
-                hand.press(PressFrame(frame, angle, previousAngle, target, earliest));
+                hand.pressAt(PressTime(angle, previousAngle, target, lead));
                 phase = Phase::PressPlanned;
             }
             break;
@@ -338,25 +324,34 @@ void AutoplayPlayer::PlayRotate(std::uint64_t frame, engine::AutoplayHand& hand)
                 phase = Phase::Powering;
                 prevLit = 0;
                 changed = false;
-                stepFrames = 0;
+                stepSeconds = 0.0;
+                gapsSum = 0.0;
+                gaps = 0;
             }
             if (phase != Phase::Powering && phase != Phase::ReleasePlanned)
                 break;
             const int lit = LitDots();
             if (lit != prevLit) {
                 const bool up = lit > prevLit;
+                // The step came in the frame that just ran, at its start.
+                const double at = engine::Time::now() - engine::Time::delta();
+                // A step comes in the first frame at least the interval after the one before,
+                // so in a window it is late by part of a frame: the mean gap is the rhythm.
                 if (changed && up == lastUp) {
-                    const int gap = static_cast<int>(frame - lastChange);
-                    stepFrames = stepFrames == 0 ? gap : std::min(stepFrames, gap);
+                    gapsSum += at - lastChange;
+                    stepSeconds = gapsSum / ++gaps;
                 }
                 changed = true;
                 lastUp = up;
-                lastChange = frame;
+                lastChange = at;
                 prevLit = lit;
             }
+            // The release is planned from the latest step seen, no more than two steps ahead:
+            // in a window each step comes up to a frame late, which adds up over a longer plan.
             if (phase == Phase::Powering) {
-                if (std::uint64_t at = ReleaseFrame(frame, targetPower, earliest)) {
-                    hand.release(at);
+                const double at = ReleaseTime(targetPower, lead, lead + 2.0 * stepSeconds);
+                if (at >= 0.0) {
+                    hand.releaseAt(at);
                     phase = Phase::ReleasePlanned;
                 }
             }

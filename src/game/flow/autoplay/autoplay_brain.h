@@ -80,11 +80,13 @@ class AutoplayPlayer final : public engine::AutoplayBrain {
     const ShotWindow* Window(bool pull) const;
     // Follows the applied theme: its windows, or the default ones.
     void FollowTheme();
-    // The frame to press in so that the arrow stops nearest `target` degrees.
-    std::uint64_t PressFrame(std::uint64_t frame, float angle, float previous, float target,
-                             int earliest) const;
-    // The frame to release in so that the gauge stands at `power`, or 0 when unknown yet.
-    std::uint64_t ReleaseFrame(std::uint64_t frame, int power, int earliest) const;
+    // The game time to press at so that the arrow stops nearest `target` degrees, at least
+    // `lead` seconds after the next frame's start. Both controls' rhythms run on game time, so
+    // the plan holds however uneven the frames are.
+    double PressTime(float angle, float previous, float target, double lead) const;
+    // The game time to release at so that the gauge stands at `power`, or a negative time
+    // when unknown yet or not within `horizon` seconds.
+    double ReleaseTime(int power, double lead, double horizon) const;
     int LitDots() const;
     engine::Vec2 ScreenCentre() const;
 
@@ -116,13 +118,16 @@ class AutoplayPlayer final : public engine::AutoplayBrain {
     std::uint64_t phaseSince = 0;
     float previousAngle = 0.0f;
     int targetPower = 0;
-    // The gauge as seen: the lit dots, the frame and direction of the last change, the frames
-    // a step lasts (0 until two steps have been seen going the same way).
+    // The gauge as seen: the lit dots, the game time and direction of the last change (the
+    // start of the frame that made it), the seconds a step lasts on average (0 until two steps
+    // have been seen going the same way) over the gaps seen.
     int prevLit = 0;
-    std::uint64_t lastChange = 0;
+    double lastChange = 0.0;
     bool lastUp = true;
     bool changed = false;
-    int stepFrames = 0;
+    double stepSeconds = 0.0;
+    double gapsSum = 0.0;
+    int gaps = 0;
     // A pull: where it starts, which way and how far it drags, and its frames.
     engine::Vec2 pullAnchor{};
     engine::Vec2 pullDir{};
