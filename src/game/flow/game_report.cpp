@@ -33,6 +33,7 @@
 #include "game/menus/social_view.h"
 #include "game/services/service_log.h"
 #include "game/services/prefs_center.h"
+#include "game/services/tv_helper.h"
 #include "game/themes/themes_controller.h"
 #include "game/themes/ui_theme.h"
 #include "game/themes/ui_themes_spawner.h"
@@ -274,6 +275,26 @@ void themesSection(engine::ReportWriter& out, const ThemesController& themes,
     out.endObject();
 }
 
+// The panel the remote navigates now, its current button and pointer; the toast is not shown
+// on this build (null).
+void navSection(engine::ReportWriter& out) {
+    out.beginObject("nav");
+    const TVHelper* helper = TVHelper::Navigating();
+    const engine::SceneObject* panel = helper ? helper->object() : nullptr;
+    if (panel)
+        out.field("panel", panel->name());
+    else
+        out.field("panel", nullptr);
+    const std::string current = helper ? helper->CurrentPath() : std::string();
+    if (current.empty())
+        out.field("current", nullptr);
+    else
+        out.field("current", panel->name() + "/" + current);
+    out.field("pointerShown", helper && helper->PointerShown());
+    out.field("toast", nullptr);
+    out.endObject();
+}
+
 // The menu scene records whose objects and texts the menu section tells.
 template <class R>
 void addRecord(engine::Container& container, RecordRefs& refs,
@@ -330,6 +351,7 @@ void AddGameReportSections(engine::Engine& engine, engine::Container& container)
         servicesSection(report, ServiceLog::Instance(), social.lock().get());
         if (auto t = themes.lock())
             themesSection(report, *t, menu.lock().get(), *shop);
+        navSection(report);
     });
 }
 

@@ -22,6 +22,7 @@
 #include "game/services/ads_ctrl.h"
 #include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
+#include "game/services/tv_helper.h"
 
 namespace Vantry {
 
@@ -65,6 +66,7 @@ void VantryGame::start(engine::Engine& engine) {
     MenuTestEvent::Reset();
     PrefsCenter::OnCoinsChanged.reset();
     SocialViewEvent::Reset();
+    TVHelper::Reset();
     PrefsCenter::Attach(engine.prefs());
     RegisterGameTestEvents(engine.commands());
     RegisterMenuHooks(engine.commands());

@@ -3,13 +3,13 @@
 #include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/input/nav_input.h"
+#include "game/services/tv_helper.h"
 #include "game/themes/ui_theme.h"
 
 namespace Vantry {
 
 void ThemeControl::visitFields(engine::FieldVisitor& v) {
     v.field("content", content);
-    v.field("backButton", backButton);
 }
 
 void ThemeControl::start() {
@@ -36,23 +36,24 @@ void ThemeControl::ShowFinger() {
 void ThemeControl::update(float) {
     using engine::NavAction;
     using engine::NavInput;
-    if (NavInput::down(NavAction::Back)) {
-        if (engine::UiButton* back = backButton.get()) {
-            back->click();
-            return;
-        }
-    }
     if (theme.empty())
+        return;
+    const bool left = NavInput::down(NavAction::Left);
+    const bool right = !left && NavInput::down(NavAction::Right);
+    const bool confirm = NavInput::down(NavAction::Confirm);
+    // A press another panel already acted on this frame (the one that opened the shop) is
+    // not the shop's.
+    if ((left || right || confirm) && !TVHelper::ClaimFrame())
         return;
     const int count = static_cast<int>(theme.size());
     engine::UiRect* strip = content.get();
-    if (NavInput::down(NavAction::Left)) {
+    if (left) {
         if (cur > 0) {
             --cur;
             if (strip)
                 strip->setAnchoredPosition(strip->anchoredPosition() + engine::Vec2{kStep, 0.0f});
         }
-    } else if (NavInput::down(NavAction::Right)) {
+    } else if (right) {
         if (cur < count - 1) {
             ++cur;
             if (strip)
@@ -61,7 +62,7 @@ void ThemeControl::update(float) {
     }
     choose = theme[static_cast<std::size_t>(cur)];
     ShowFinger();
-    if (!NavInput::down(NavAction::Confirm))
+    if (!confirm)
         return;
     engine::SceneObject* coinsNeed = choose->find("BtnCoinsNeed");
     engine::SceneObject* select = choose->find("BtnSelect");
