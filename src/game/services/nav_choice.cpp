@@ -6,12 +6,15 @@ namespace Vantry {
 
 namespace {
 
-// The distance along one axis as the score counts it.
+// The distance along one axis as the score counts it: the gap between the two edges. (Adding
+// the current button's half instead of subtracting it put every candidate a whole current
+// button farther: from the gift, 230 units wide, the back button beside it scored past the
+// limit and the remote could not reach it.)
 float axisGap(float candidate, float candidateHalf, float current, float currentHalf) {
     const float raw = std::fabs(candidate - current);
     if (raw < candidateHalf + currentHalf)
         return raw / 100.0f;
-    return raw - candidateHalf + currentHalf;
+    return raw - candidateHalf - currentHalf;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ inline constexpr float kNavScoreLimit = 30000.0f;
 // another button and lies on the pressed side scores 100 times its offset across the move plus
 // its distance along it (Up/Down: 100 * dx + dy; Left/Right: dx + 100 * dy), where a distance
 // is |centre - centre| / 100 while the two overlap on that axis, else
-// |centre - centre| - candidate's half size + current's half size. The lowest score under the
+// |centre - centre| - candidate's half size - current's half size (the gap between them). The lowest score under the
 // limit wins; on equal scores the earlier entry stays. Any action but a direction finds none.
 int BestNavTarget(std::span<const NavBox> boxes, std::size_t current, engine::NavAction key);
 
