@@ -1,0 +1,188 @@
+// The remote and the pads on every panel, on the real binary: from each panel's default button
+// the arrows reach every button, confirm presses it (the same relay as a click), and the back
+// key presses the panel's way back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class NavScript : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vantry-nav-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs the script headless on a fresh data folder (the tutorial passed), quitting at
+    // `quitAt`; the exit status.
+    int run(const std::string& size, const std::string& script, int quitAt,
+            const std::string& extra = "") {
+        fs::remove_all(dir_ / "data");
+        fs::remove(dir_ / "a.json");
+        fs::remove(dir_ / "b.json");
+        std::ofstream(dir_ / "s.txt") << script << quitAt << " quit\n";
+        const std::string command = std::string("'") + VANTRY_GAME_BINARY +
+                                    "' --headless --size " + size + " --data-dir '" +
+                                    path("data") + "' --pref IsTutorialPassed=1 " + extra +
+                                    " --play-input '" + path("s.txt") + "' > '" +
+                                    path("out.txt") + "' 2>&1";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    json report(const std::string& name) const {
+        std::ifstream in(dir_ / name);
+        if (!in)
+            return nullptr;
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return json::parse(ss.str(), nullptr, false);
+    }
+
+    fs::path dir_;
+};
+
+// Lines that press and release a key (or a pad's button: "pad 1 A") from `frame` on, three
+// frames apart; `frame` ends after them.
+std::string keyLines(const std::vector<std::string>& keys, int& frame) {
+    std::string out;
+    for (const std::string& k : keys) {
+        const bool pad = k.rfind("pad ", 0) == 0;
+        const std::string name = pad ? k : "key " + k;
+        out += std::to_string(frame) + " " + name + " down\n" + std::to_string(frame + 1) + " " +
+               name + " up\n";
+        frame += 3;
+    }
+    return out;
+}
+
+const char* const kGameOver = "5 key Return down\n6 key Return up\n20 key Escape down\n"
+                              "21 key Escape up\n";
+// The gift is offered on that game over.
+const char* const kGiftDue = "--pref GameOverCountSum=5 --pref GiftCount=0";
+
+std::size_t count(const json& r, const char* list) { return r["services"][list].size(); }
+
+struct Case {
+    std::string opener;                 // script lines that show the panel by frame 30
+    std::string extra;                  // command-line options
+    std::string button;                 // nav.current once there
+    std::vector<std::string> arrows;    // from the default button
+    int wait;                           // frames from the confirm to the second report
+    std::function<void(const json& before, const json& after)> pressed;
+};
+
+TEST_F(NavScript, ArrowsReachEveryButtonAndConfirmPressesIt) {
+    auto state = [](const char* s) {
+        return [s](const json&, const json& b) { EXPECT_EQ(b["menu"]["state"], s); };
+    };
+    auto overlay = [](const char* view) {
+        return [view](const json&, const json& b) {
+            EXPECT_EQ(b["services"]["overlay"]["view"], view);
+            EXPECT_EQ(b["nav"]["panel"], "PanelSocial");
+            EXPECT_EQ(b["nav"]["current"], "PanelSocial/Card/BtnClose");
+        };
+    };
+    // Over a game over, as the game opens them: during play confirm is also the shot.
+    const std::string over = kGameOver;
+    const std::string gift = over + "30 trigger MenuTestEvent.Gift\n";
+    const std::string coins = over + "30 trigger MenuTestEvent.EarnCoins 25\n";
+    const std::string rate = over + "30 trigger MenuTestEvent.RateUs\n";
+    const std::string revive = over + "30 trigger MenuTestEvent.RewardedVideo\n";
+    const std::vector<Case> cases = {
+        {kGameOver, kGiftDue, "PanelGameOver/Card/BtnRestart", {}, 5,
+         [](const json&, const json& b) { EXPECT_EQ(b["game"]["state"], "Playing"); }},
+        {kGameOver, kGiftDue, "PanelGameOver/BtnGift", {"Up"}, 5, state("Gift")},
+        {kGameOver, kGiftDue, "PanelGameOver/BtnThemes", {"Up", "Right"}, 5, state("ThemeShow")},
+        {kGameOver, kGiftDue, "PanelGameOver/BtnSound", {"Up", "Down"}, 5,
+         [](const json& a, const json& b) {
+             EXPECT_EQ(a["prefs"]["IsSoundOn"], 1);
+             EXPECT_EQ(b["prefs"]["IsSoundOn"], 0);
+         }},
+        {kGameOver, kGiftDue, "PanelGameOver/BtnLike", {"Down", "Left"}, 5,
+         [](const json& a, const json& b) { EXPECT_EQ(count(b, "urls"), count(a, "urls") + 1); }},
+        {kGameOver, kGiftDue, "PanelGameOver/BtnShare", {"Down"}, 60,
+         [](const json& a, const json& b) {
+             EXPECT_EQ(count(b, "shares"), count(a, "shares") + 1);
+         }},
+        {kGameOver, kGiftDue, "PanelGameOver/BtnLeaderboard", {"Right"}, 5,
+         overlay("Leaderboard")},
+        {kGameOver, kGiftDue, "PanelGameOver/BtnAchievements", {"Right", "Right"}, 5,
+         overlay("Achievements")},
+        {kGameOver, "", "PanelGameOver/BtnExit", {"Up", "Down"}, 5,
+         [](const json&, const json& b) {
+             // The exit relay quits on a second press; one press leaves the screen up.
+             EXPECT_EQ(b["menu"]["state"], "GameOver");
+         }},
+        {gift, "", "PanelGift/Gift", {}, 240, state("EarnCoins")},
+        {gift, "", "PanelGift/BtnBack", {"Up"}, 5, state("GameOver")},
+        {coins, "", "PanelCoinsEarned/Card/BtnCollect", {}, 5,
+         [](const json& a, const json& b) {
+             EXPECT_EQ(b["menu"]["state"], "GameOver");
+             EXPECT_EQ(b["prefs"].value("CoinsCount", 0), a["prefs"].value("CoinsCount", 0) + 25);
+         }},
+        {rate, "", "PanelRateUs/Card/BtnRateUsYes", {}, 5,
+         [](const json& a, const json& b) {
+             EXPECT_EQ(b["menu"]["state"], "GameOver");
+             EXPECT_EQ(count(b, "urls"), count(a, "urls") + 1);
+         }},
+        {rate, "", "PanelRateUs/Card/BtnRateUsNo", {"Right"}, 5,
+         [](const json& a, const json& b) {
+             EXPECT_EQ(b["menu"]["state"], "GameOver");
+             EXPECT_EQ(count(b, "urls"), count(a, "urls"));
+         }},
+        {revive, "", "PanelReviveVideo/Card/BtnRewVideoOK", {}, 5,
+         [](const json& a, const json& b) {
+             EXPECT_EQ(b["services"]["rewardedVideos"].get<int>(),
+                       a["services"]["rewardedVideos"].get<int>() + 1);
+         }},
+        {revive, "", "PanelReviveVideo/Card/BtnRewVideoClose", {"Right"}, 5, state("GameOver")},
+        // Over the game-over screen the overlay's close is the only button; the arrows leave
+        // the screen beneath alone.
+        {kGameOver + std::string("40 key Right down\n41 key Right up\n43 key Return down\n"
+                                 "44 key Return up\n"),
+         "", "PanelSocial/Card/BtnClose", {"Left", "Down"}, 5,
+         [](const json&, const json& b) {
+             EXPECT_EQ(b["services"]["overlay"], nullptr);
+             EXPECT_EQ(b["menu"]["state"], "GameOver");
+             EXPECT_EQ(b["nav"]["current"], "PanelGameOver/BtnLeaderboard");
+         }},
+    };
+    for (const char* size : {"960x640", "1920x1080"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(size) + " " + c.button);
+            int frame = 50;
+            std::string script = c.opener + keyLines(c.arrows, frame);
+            script += std::to_string(frame) + " report " + path("a.json") + "\n";
+            frame += 2;
+            script += keyLines({"Return"}, frame);
+            frame += c.wait;
+            script += std::to_string(frame) + " report " + path("b.json") + "\n";
+            ASSERT_EQ(run(size, script, frame + 1, c.extra), 0);
+            const json a = report("a.json");
+            const json b = report("b.json");
+            ASSERT_TRUE(a.is_object() && b.is_object());
+            EXPECT_EQ(a["nav"]["current"], c.button) << a["nav"].dump();
+            EXPECT_EQ(a["nav"]["pointerShown"], true);
+            EXPECT_EQ(a["log"]["errors"].size(), 0u) << a["log"].dump();
+            c.pressed(a, b);
+        }
+    }
+}
+
+}  // namespace
