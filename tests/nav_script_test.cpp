@@ -45,6 +45,7 @@ class NavScript : public ::testing::Test {
         const int raw = std::system(command.c_str());
         return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
+    json report_(const std::string& name) const { return report(name); }
     json report(const std::string& name) const {
         std::ifstream in(dir_ / name);
         if (!in)
@@ -182,6 +183,143 @@ TEST_F(NavScript, ArrowsReachEveryButtonAndConfirmPressesIt) {
             EXPECT_EQ(a["log"]["errors"].size(), 0u) << a["log"].dump();
             c.pressed(a, b);
         }
+    }
+}
+
+// The back key on each panel presses its way back, by keyboard and by pad.
+TEST_F(NavScript, BackPressesEachPanelsWayBack) {
+    struct Back {
+        std::string what;
+        std::string opener;
+        std::string key;
+        std::function<void(const json& after)> check;
+    };
+    const std::string over = kGameOver;
+    auto gameOver = [](const json& r) { EXPECT_EQ(r["menu"]["state"], "GameOver"); };
+    const std::vector<Back> cases = {
+        {"play: the give-up button", "0 pad 1 connect\n5 pad 1 A down\n6 pad 1 A up\n", "pad 1 B",
+         gameOver},
+        {"gift: its back button", over + "30 trigger MenuTestEvent.Gift\n", "Escape", gameOver},
+        {"rate us: no", over + "30 trigger MenuTestEvent.RateUs\n", "pad 1 B",
+         [](const json& r) {
+             EXPECT_EQ(r["menu"]["state"], "GameOver");
+             EXPECT_EQ(r["services"]["urls"].size(), 0u);
+         }},
+        {"revive: close", over + "30 trigger MenuTestEvent.RewardedVideo\n", "S", gameOver},
+        {"shop: back", over + "30 trigger MenuTestEvent.ThemeShow\n", "Escape", gameOver},
+        // The overlay's close, and only that: the screen beneath does not take the key (its
+        // back is the exit, which would quit on a second press).
+        {"social overlay: close",
+         over + "30 key Right down\n31 key Right up\n33 key Return down\n34 key Return up\n"
+                "40 key Escape down\n41 key Escape up\n",
+         "Escape",
+         [](const json& r) {
+             EXPECT_EQ(r["services"]["overlay"], nullptr);
+             EXPECT_EQ(r["menu"]["state"], "GameOver");
+         }},
+    };
+    for (const Back& c : cases) {
+        SCOPED_TRACE(c.what);
+        int frame = 50;
+        const bool pad = c.key.rfind("pad", 0) == 0;
+        std::string script =
+            (pad && c.opener.find("connect") == std::string::npos ? "0 pad 1 connect\n" : "") +
+            c.opener;
+        script += keyLines({c.key}, frame);
+        script += std::to_string(frame + 5) + " report " + path("b.json") + "\n";
+        ASSERT_EQ(run("960x640", script, frame + 6), 0);
+        const json b = report("b.json");
+        ASSERT_TRUE(b.is_object()) << "the run ended early";
+        c.check(b);
+    }
+}
+
+// A whole game with the keyboard alone and with a pad alone: tap to start, three holes with
+// confirm as the shot, a give-up by back, every game-over button, a purchase in the shop, a
+// restart, and the exit by two backs (the exit button's relay: the second press quits).
+TEST_F(NavScript, AWholeGameByKeyboardAloneAndByPadAlone) {
+    struct Device {
+        std::string name, connect, confirm, back, up, down, left, right;
+    };
+    const std::vector<Device> devices = {
+        {"keyboard", "", "Return", "Escape", "Up", "Down", "Left", "Right"},
+        {"pad", "0 pad 1 connect\n", "pad 1 A", "pad 1 B", "pad 1 DpadUp", "pad 1 DpadDown",
+         "pad 1 DpadLeft", "pad 1 DpadRight"},
+    };
+    for (const Device& d : devices) {
+        SCOPED_TRACE(d.name);
+        const std::string hit = d.confirm.rfind("pad", 0) == 0 ? d.confirm : "key " + d.confirm;
+        auto at = [](int frame, const std::string& what) {
+            return std::to_string(frame) + " " + what + "\n";
+        };
+        std::string s = d.connect;
+        // The course of seed 1 at 960x640 holed by presses and releases at these frames.
+        const int shots[][2] = {{13, 18}, {48, 87}, {405, 438}, {754, 781}};
+        for (const auto& shot : shots)
+            s += at(shot[0], hit + " down") + at(shot[1], hit + " up");
+        auto report = [&](int frame, const char* name) {
+            s += at(frame, "report " + path(name));
+        };
+        report(1060, "holes.json");
+        int f = 1070;
+        auto keys = [&](const std::vector<std::string>& k) { s += keyLines(k, f); };
+        keys({d.back});  // give up
+        report(f + 2, "over.json");
+        f += 10;
+        keys({d.down, d.left, d.left, d.confirm});  // sound
+        keys({d.right, d.confirm});                 // like
+        keys({d.right, d.confirm});                 // share
+        f += 60;
+        report(f, "shared.json");
+        f += 2;
+        keys({d.right, d.confirm});  // leaderboard
+        report(f, "board.json");
+        f += 2;
+        keys({d.back, d.right, d.confirm});  // closed by back; achievements
+        report(f, "achievements.json");
+        f += 2;
+        keys({d.confirm, d.up, d.up, d.confirm});  // closed by its button; themes
+        keys({d.right, d.confirm});                 // buy the second theme
+        report(f, "shop.json");
+        f += 2;
+        keys({d.back, d.confirm});  // out of the shop; restart
+        report(f + 2, "restart.json");
+        f += 10;
+        keys({d.back});  // give up
+        report(f, "over2.json");
+        f += 2;
+        keys({d.back, d.back});
+        const int quitFrame = f - 3;
+        report(f + 10, "never.json");
+        ASSERT_EQ(run("960x640", s, f + 20,
+                      "--pref CoinsCount=500 --report '" + path("end.json") + "'"),
+                  0);
+        const json holes = report_("holes.json");
+        EXPECT_EQ(holes["game"]["state"], "Playing");
+        EXPECT_EQ(holes["game"]["levelScore"], 4) << "three holes";
+        const json over = report_("over.json");
+        EXPECT_EQ(over["menu"]["state"], "GameOver");
+        EXPECT_EQ(over["nav"]["current"], "PanelGameOver/Card/BtnRestart");
+        EXPECT_EQ(over["nav"]["pointerShown"], true);
+        const json shared = report_("shared.json");
+        EXPECT_EQ(shared["prefs"]["IsSoundOn"], 0);
+        EXPECT_EQ(shared["services"]["urls"].size(), 1u);
+        EXPECT_EQ(shared["services"]["shares"].size(), 1u);
+        EXPECT_EQ(report_("board.json")["services"]["overlay"]["view"], "Leaderboard");
+        EXPECT_EQ(report_("achievements.json")["services"]["overlay"]["view"], "Achievements");
+        const json shop = report_("shop.json");
+        EXPECT_EQ(shop["menu"]["state"], "ThemeShow");
+        EXPECT_EQ(shop["themes"]["unlocked"].size(), 2u) << shop["themes"].dump();
+        EXPECT_LT(shop["prefs"]["CoinsCount"].get<int>(), 500);
+        const json restart = report_("restart.json");
+        EXPECT_EQ(restart["game"]["state"], "Playing");
+        EXPECT_EQ(restart["game"]["levelScore"], 1);
+        EXPECT_EQ(report_("over2.json")["menu"]["state"], "GameOver");
+        const json end = report_("end.json");
+        EXPECT_EQ(end["frame"], quitFrame + 1) << "the second back quits";
+        EXPECT_EQ(end["prefs"]["GameOverCountSum"], 2);
+        EXPECT_FALSE(fs::exists(dir_ / "never.json"));
+        EXPECT_EQ(end["log"]["errors"].size(), 0u) << end["log"].dump();
     }
 }
 
