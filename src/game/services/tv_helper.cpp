@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_rect.h"
 #include "game/menus/menu_event.h"
@@ -32,7 +30,6 @@ struct Registry {
     }
     std::vector<TVHelper*> shown;  // enabled helpers, in the order they were shown
     std::vector<TVHelper*> stack;  // overlays, the top last
-    std::uint64_t claimedFrame = std::numeric_limits<std::uint64_t>::max();
 };
 
 Registry& registry() {
@@ -193,22 +190,12 @@ const TVHelper* TVHelper::Navigating() {
     return r.shown.empty() ? nullptr : r.shown.back();
 }
 
-bool TVHelper::ClaimFrame() {
-    Registry& r = registry();
-    const std::uint64_t frame = engine::Time::frame();
-    if (r.claimedFrame == frame)
-        return false;
-    r.claimedFrame = frame;
-    return true;
-}
-
 void TVHelper::Reset() {
     Registry& r = registry();
     for (TVHelper* helper : r.shown)
         helper->registered = false;
     r.shown.clear();
     r.stack.clear();
-    r.claimedFrame = std::numeric_limits<std::uint64_t>::max();
 }
 
 // The pointer frames the current button: it lies in its parent's frame, so the button's
@@ -299,7 +286,7 @@ void TVHelper::update(float) {
     }
     if (NavInput::down(NavAction::Back)) {
         engine::UiButton* back = backButton.get();
-        if (back && ClaimFrame()) {
+        if (back) {
             engine::Log::dev("2");
             back->click();
             return;
@@ -317,7 +304,7 @@ void TVHelper::update(float) {
     ShowPointer(true);
     PlacePointer();
     NavAction key = NavAction::Down;
-    if (arrowDown(key) && ClaimFrame()) {
+    if (arrowDown(key)) {
         const ButtonInfo& info = buttonInfos[static_cast<std::size_t>(now)];
         if (!info.keyEvent.empty())
             RunKeyEvent(info);
@@ -326,7 +313,7 @@ void TVHelper::update(float) {
         return;
     }
     engine::UiButton* current = CurrentButton();
-    if (NavInput::down(NavAction::Confirm) && current->interactable() && ClaimFrame())
+    if (NavInput::down(NavAction::Confirm) && current->interactable())
         current->click();
 }
 

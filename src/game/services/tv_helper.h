@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,9 +38,9 @@ class TVHelper;
 // the pointer hides. Without a pointer the panel does not navigate; its back key still works.
 //
 // A helper marked `overlay` stacks itself over the others while it is enabled, so the panel
-// beneath an overlay neither navigates nor takes the back key. A press is taken by one helper
-// only: once a click from a press has run in a frame (which may show another panel), no
-// other helper acts on that frame's actions (ClaimFrame).
+// beneath an overlay neither navigates nor takes the back key. A panel a press shows is not
+// updated until the next frame (the scene's update pass takes the components live at its
+// start), so it never takes the press that showed it.
 class TVHelper final : public engine::ComponentOf<TVHelper> {
   public:
     static constexpr const char* kTypeName = "TVHelper";
@@ -83,9 +82,7 @@ class TVHelper final : public engine::ComponentOf<TVHelper> {
     // The helper that navigates now: the overlay on top, else the last shown helper with a
     // pointer, else the last shown one; nullptr when none is enabled.
     static const TVHelper* Navigating();
-    // True for the first caller in a frame; later callers in that frame must not act.
-    static bool ClaimFrame();
-    // Forgets the stack, the enabled helpers and the claimed frame (a new game).
+    // Forgets the stack and the enabled helpers (a new game).
     static void Reset();
 
   private:

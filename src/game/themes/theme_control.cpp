@@ -3,7 +3,6 @@
 #include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
 #include "engine/input/nav_input.h"
-#include "game/services/tv_helper.h"
 #include "game/themes/ui_theme.h"
 
 namespace Vantry {
@@ -38,22 +37,15 @@ void ThemeControl::update(float) {
     using engine::NavInput;
     if (theme.empty())
         return;
-    const bool left = NavInput::down(NavAction::Left);
-    const bool right = !left && NavInput::down(NavAction::Right);
-    const bool confirm = NavInput::down(NavAction::Confirm);
-    // A press another panel already acted on this frame (the one that opened the shop) is
-    // not the shop's.
-    if ((left || right || confirm) && !TVHelper::ClaimFrame())
-        return;
     const int count = static_cast<int>(theme.size());
     engine::UiRect* strip = content.get();
-    if (left) {
+    if (NavInput::down(NavAction::Left)) {
         if (cur > 0) {
             --cur;
             if (strip)
                 strip->setAnchoredPosition(strip->anchoredPosition() + engine::Vec2{kStep, 0.0f});
         }
-    } else if (right) {
+    } else if (NavInput::down(NavAction::Right)) {
         if (cur < count - 1) {
             ++cur;
             if (strip)
@@ -62,7 +54,7 @@ void ThemeControl::update(float) {
     }
     choose = theme[static_cast<std::size_t>(cur)];
     ShowFinger();
-    if (!confirm)
+    if (!NavInput::down(NavAction::Confirm))
         return;
     engine::SceneObject* coinsNeed = choose->find("BtnCoinsNeed");
     engine::SceneObject* select = choose->find("BtnSelect");
