@@ -48,6 +48,8 @@
 #include "game/flow/vantry_game.h"
 #include "game/menus/menu_event.h"
 #include "game/menus/menu_handler.h"
+#include "game/menus/toast_overlay.h"
+#include "game/services/back_exit.h"
 #include "game/themes/menu_state_theme.h"
 #include "game/menus/menu_state.h"
 #include "game/menus/menu_state_factory.h"
@@ -983,7 +985,10 @@ TEST_F(FlowTest, LeaderboardAndAchievementButtonsReportOnlyWhenSignedIn) {
     EXPECT_EQ(menu().State(), MenuStates::GameOver);
 }
 
-TEST_F(FlowTest, ExitQuitsOnTheSecondPressWithinThreeSeconds) {
+// The exit button's press arms the screen's own exit (a second press within 3 s quits) and asks
+// for the double-back exit, which shows its toast and quits on a second request within 5 s:
+// together, a second press within 5 s quits, and one after that only arms both again.
+TEST_F(FlowTest, ExitQuitsOnTheSecondPressWithinTheWindow) {
     startPlaying();
     giveUp();
     // The bound exit is the engine's quit request.
@@ -991,26 +996,37 @@ TEST_F(FlowTest, ExitQuitsOnTheSecondPressWithinThreeSeconds) {
     ASSERT_FALSE(engine().quitRequested());
     exit->Quit();
     EXPECT_TRUE(engine().quitRequested());
-    int quits = 0;
-    *exit = AppExit([&quits] { ++quits; });
-
-    MenuEventGameOver::BtnExit();
-    EXPECT_EQ(quits, 0) << "the first press only arms the exit";
-    EXPECT_TRUE(gameOverScreen()->IsExitArmed());
-    frames(120);  // 2 s
-    MenuEventGameOver::BtnExit();
-    EXPECT_EQ(quits, 1);
-
-    // A second press after the window has closed only arms it again.
-    restart();
-    frame();
-    giveUp();
-    MenuEventGameOver::BtnExit();
-    frames(200);  // past 3 s
-    EXPECT_FALSE(gameOverScreen()->IsExitArmed());
-    MenuEventGameOver::BtnExit();
-    EXPECT_EQ(quits, 1);
-    EXPECT_TRUE(gameOverScreen()->IsExitArmed());
+    auto toast = get<ToastOverlay>();
+    struct Case {
+        const char* what;
+        int framesBetween;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"within the screen's 3 s", 120, true},
+        {"past 3 s, within the toast's 5 s", 240, true},
+        {"past both windows", 400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frames(400);  // whatever the last case left armed lapses
+        restart();
+        frame();
+        giveUp();
+        bool quit = false;
+        *exit = AppExit([&quit] { quit = true; });
+        MenuEventGameOver::BtnExit();
+        EXPECT_FALSE(quit) << "the first press only arms the exit";
+        EXPECT_TRUE(gameOverScreen()->IsExitArmed());
+        EXPECT_EQ(toast->ShownText(), BackExit::kToastText);
+        frames(c.framesBetween);
+        MenuEventGameOver::BtnExit();
+        EXPECT_EQ(quit, c.quits);
+        if (!c.quits) {
+            EXPECT_TRUE(gameOverScreen()->IsExitArmed()) << "armed again";
+            EXPECT_EQ(toast->ShownText(), BackExit::kToastText) << "the toast again";
+        }
+    }
 }
 
 TEST_F(FlowTest, AShareShowsTheScreenAgainOnlyWhileItIsStillCurrent) {

@@ -70,6 +70,7 @@ ui/spark.svg UI/spark.png 64
 ui/pull_band.svg UI/pull_band.png 64
 ui/pull_handle.svg UI/pull_handle.png 96
 ui/traj_dot.svg UI/traj_dot.png 64
+ui/nav_corner.svg UI/nav_corner.png 96
 LIST
 
 # The desktop icon's smaller sizes; the 256 px one is Icons/AppIcon.png above. `cmake --install`

@@ -11,6 +11,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import panel_nav  # noqa: E402
 import panel_shop  # noqa: E402
 import panel_social  # noqa: E402
 import panel_tutorial  # noqa: E402
@@ -464,6 +465,10 @@ def small_panel(name, ident, title, question, yes, no, icon=None):
 
 
 def canvas():
+    return panel_nav.attach(sys.modules[__name__], canvas_panels())
+
+
+def canvas_panels():
     return {
         "name": "Canvas", "id": "canvas",
         "components": [

@@ -70,7 +70,7 @@ def panel_themes(m):
     ])
     return m.node("PanelThemes", m.ui_rect(stretch=True),
                   [{"type": "ThemeControl", "content": m.ref("shopContent"),
-                    "backButton": m.ref("shopBtnBack")}], [
+                    }], [
         m.label("TxtTitle", m.TEXTS["shopTitle"], 56,
                 m.ui_rect(anchor=(0.5, 1), size=(600, 80), pos=(0, -20), pivot=(0.5, 1)), m.GOLD),
         balance,

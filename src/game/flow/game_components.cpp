@@ -10,6 +10,7 @@
 #include "game/menus/tutorial_hand.h"
 #include "game/menus/ui_helpers.h"
 #include "game/services/ad_script.h"
+#include "game/services/tv_helper.h"
 #include "game/themes/theme_control.h"
 #include "game/themes/ui_theme.h"
 #include "game/trail/trail_components.h"
@@ -28,6 +29,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.add<UiMirror>(UiMirror::kTypeName);
     registry.add<UITheme>(UITheme::kTypeName);
     registry.add<ThemeControl>(ThemeControl::kTypeName);
+    registry.add<TVHelper>(TVHelper::kTypeName);
     registry.add<CoverView>(CoverView::kTypeName);
     registry.add<TutorialHand>(TutorialHand::kTypeName);
     RegisterBallComponents(registry);

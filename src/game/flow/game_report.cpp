@@ -34,6 +34,7 @@
 #include "game/menus/toast_overlay.h"
 #include "game/services/service_log.h"
 #include "game/services/prefs_center.h"
+#include "game/services/tv_helper.h"
 #include "game/themes/themes_controller.h"
 #include "game/themes/ui_theme.h"
 #include "game/themes/ui_themes_spawner.h"
@@ -247,17 +248,6 @@ void servicesSection(engine::ReportWriter& out, const ServiceLog& log, const Soc
     out.endObject();
 }
 
-// The remote's navigation as the player sees it: the toast up now (null when none). The
-// section grows with the navigation.
-void navSection(engine::ReportWriter& out, const ToastOverlay* toast) {
-    out.beginObject("nav");
-    if (toast && !toast->ShownText().empty())
-        out.field("toast", toast->ShownText());
-    else
-        out.field("toast", nullptr);
-    out.endObject();
-}
-
 void themesSection(engine::ReportWriter& out, const ThemesController& themes,
                    const MenuHandler* menu, const UIThemesSpawner::SceneObjSettings& shop) {
     out.beginObject("themes");
@@ -296,6 +286,29 @@ void themesSection(engine::ReportWriter& out, const ThemesController& themes,
         }
         out.endArray();
     }
+    out.endObject();
+}
+
+// The remote's navigation as the player sees it: the panel the remote navigates now, its
+// current button and pointer, and the toast up now (null when none).
+void navSection(engine::ReportWriter& out, const ToastOverlay* toast) {
+    out.beginObject("nav");
+    const TVHelper* helper = TVHelper::Navigating();
+    const engine::SceneObject* panel = helper ? helper->object() : nullptr;
+    if (panel)
+        out.field("panel", panel->name());
+    else
+        out.field("panel", nullptr);
+    const std::string current = helper ? helper->CurrentPath() : std::string();
+    if (current.empty())
+        out.field("current", nullptr);
+    else
+        out.field("current", panel->name() + "/" + current);
+    out.field("pointerShown", helper && helper->PointerShown());
+    if (toast && !toast->ShownText().empty())
+        out.field("toast", toast->ShownText());
+    else
+        out.field("toast", nullptr);
     out.endObject();
 }
 

@@ -32,6 +32,7 @@
 #include "game/services/back_exit.h"
 #include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
+#include "game/services/tv_helper.h"
 
 namespace Vantry {
 
@@ -128,6 +129,7 @@ bool VantryGame::StartSession(engine::PrefStore& store, bool autoplay, bool coun
     MenuTestEvent::Reset();
     PrefsCenter::OnCoinsChanged.reset();
     SocialViewEvent::Reset();
+    TVHelper::Reset();
     PrefsCenter::Attach(store);
 
     if (!engine.resources().exists(kSceneName)) {
@@ -182,11 +184,19 @@ bool VantryGame::StartSession(engine::PrefStore& store, bool autoplay, bool coun
     }
     live_->gameSections = GameReportSections(*container_);
     // Each session binds the relay to its own exit.
-    std::weak_ptr<BackExit> backExit = container_->resolve<BackExit>();
+    std::shared_ptr<BackExit> exit = container_->resolve<BackExit>();
+    std::weak_ptr<BackExit> backExit = exit;
     engine.commands().addRelay(BackExit::kRelayName, [backExit] {
-        if (auto exit = backExit.lock())
-            exit->ExitGame();
+        if (auto e = backExit.lock())
+            e->ExitGame();
     });
+    // The game-over exit button (a click, or the back key through its panel's TVHelper) both
+    // arms the screen's own exit and asks for the double-back exit with its toast; opening the
+    // shop clears a pending request.
+    if (exit) {
+        MenuEventGameOver::OnBtnBtnExit.add(exit, &BackExit::ExitGame);
+        MenuEventGameOver::OnBtnThemesShow.add(exit, &BackExit::Cancel);
+    }
     if (attract_) {
         controller_ = container_->resolve<GameController>();
         menu_ = container_->resolve<MenuHandler>();

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "engine/core/log.h"
-#include "engine/input/input.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "game/flow/audio_player.h"
@@ -81,11 +80,6 @@ void SocialView::Tick() {
     if (refreshPending_) {
         refreshPending_ = false;
         Fill();
-    }
-    // Escape is also Android's back key and a pad's B and Back buttons.
-    if (engine::Input::keyDown(engine::Key::Escape)) {
-        Close();
-        return;
     }
     const std::shared_ptr<MenuState> now = menuHandler ? menuHandler->CurrentState() : nullptr;
     if (now != openedOver_.lock())

@@ -20,8 +20,8 @@ class MenuState;
 // state) with the leaderboard's best score and, on the achievements screen, each achievement
 // with its progress (the leaderboard's screen leaves the list out). The
 // social service opens it for its leaderboard and achievements screens; its close button
-// (SocialViewEvent.BtnClose) and the back key close it, and so does a change of the menu
-// state it was opened over, so it never stays over play. It draws over the panels, and its
+// (SocialViewEvent.BtnClose; the panel's TVHelper presses it on the back key) closes it, and
+// so does a change of the menu state it was opened over, so it never stays over play. It draws over the panels, and its
 // backdrop catches every press, so nothing beneath it can be clicked while it is open.
 //
 // The rows are copies of the holder's first child (authored switched off), made at the first
@@ -81,7 +81,7 @@ class SocialView final : public engine::Initializable,
 
     // Hides the overlay and subscribes to the service's screens and the close relay.
     void Initialize() override;
-    // The back key closes it; so does leaving the menu state it was opened over.
+    // Leaving the menu state it was opened over closes it.
     void Tick() override;
     void Dispose() override;
 

@@ -9,7 +9,6 @@ namespace Vantry {
 
 void ThemeControl::visitFields(engine::FieldVisitor& v) {
     v.field("content", content);
-    v.field("backButton", backButton);
 }
 
 void ThemeControl::start() {
@@ -36,12 +35,6 @@ void ThemeControl::ShowFinger() {
 void ThemeControl::update(float) {
     using engine::NavAction;
     using engine::NavInput;
-    if (NavInput::down(NavAction::Back)) {
-        if (engine::UiButton* back = backButton.get()) {
-            back->click();
-            return;
-        }
-    }
     if (theme.empty())
         return;
     const int count = static_cast<int>(theme.size());

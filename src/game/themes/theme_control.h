@@ -13,8 +13,8 @@ namespace Vantry {
 // The shop for a remote or a pad: Left and Right step through the cards, sliding the strip by
 // kStep reference units (the cards' spacing, so the chosen card stays where it is on screen),
 // the chosen card shows its pointing hand, and confirm (A, button 0 of either pad) presses its
-// price or select button; the back key (S, Escape: Android's back) presses the panel's back
-// button. Sits on the shop panel, so it acts only while the shop is shown.
+// price or select button. The back key is the panel's TVHelper's (its back button), so no key
+// does two things here. Sits on the shop panel, so it acts only while the shop is shown.
 class ThemeControl final : public engine::ComponentOf<ThemeControl> {
   public:
     static constexpr const char* kTypeName = "ThemeControl";
@@ -35,7 +35,6 @@ class ThemeControl final : public engine::ComponentOf<ThemeControl> {
 
     // The strip that holds the cards.
     engine::Ref<engine::UiRect> content;
-    engine::Ref<engine::UiButton> backButton;
     std::vector<engine::SceneObject*> theme;
     engine::SceneObject* choose = nullptr;
     engine::UiButton* button = nullptr;
