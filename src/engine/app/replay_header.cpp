@@ -131,8 +131,10 @@ std::string readAsOption(std::string_view option, std::string_view value, Option
     // The jitter is only taken with --autoplay.
     const char* argv[] = {"vantry-golf", arg.c_str(), "--autoplay"};
     ParseResult parsed = parseCommandLine(withAutoplay ? 3 : 2, argv);
+    const std::string prefix = "--" + std::string(option) + ": ";
     if (!parsed.options)
-        return parsed.error.substr(0, 2) == "--" ? parsed.error.substr(2) : parsed.error;
+        return parsed.error.rfind(prefix, 0) == 0 ? parsed.error.substr(prefix.size())
+                                                  : parsed.error;
     out = *parsed.options;
     return {};
 }
