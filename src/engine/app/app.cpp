@@ -231,6 +231,9 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     if (ec)
         Log::error("Cannot create the data folder " + dataDir.string() + ": " + ec.message());
     setDataFolder(dataDir);
+    // Nor does it add to the player's pictures when it shares.
+    if (replayHeader)
+        setPicturesFolder(dataDir / "Pictures");
     PrefStore prefs =
         replayStore ? PrefStore::inMemory() : PrefStore((dataDir / "prefs.sqlite3").string());
     if (replayHeader)
@@ -455,6 +458,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     display.reset();
     if (replayStore)
         setDataFolder({});  // the replay's folder goes with this run
+    setPicturesFolder({});
     setUrlMode(UrlMode::Record);
     SDL_Quit();
     return status;
