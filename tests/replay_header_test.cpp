@@ -32,8 +32,8 @@ ReplayHeader fullHeader() {
 }
 
 TEST(ReplayHeader, WrittenHeaderReadsBackExactlyAndTheScriptBelowItIsUnchanged) {
-    const std::string script = engine::replayHeaderText(fullHeader()) + "\n# made by hand\n" +
-                               "0 pointer 1 2\n3 press\n";
+    const std::string script =
+        engine::replayHeaderText(fullHeader()) + "\n# made by hand\n" + "0 pointer 1 2\n3 press\n";
     engine::ParseReplayHeaderResult read = engine::parseReplayHeader(script, "r.txt");
     ASSERT_TRUE(read.error.empty()) << read.error << "\n" << script;
     ASSERT_TRUE(read.header.has_value());
@@ -64,10 +64,9 @@ TEST(ReplayHeader, QuotedTextRoundTripsEveryByteButNul) {
 }
 
 TEST(ReplayHeader, ScriptsWithoutOneHaveNoneWhateverTheirComments) {
-    for (const char* text :
-         {"", "0 press\n", "# Vantry Golf input script\n0 press\n",
-          "\n# vantry-golf-replay 1\n# seed x\n",       // not on the first line
-          "# vantry-golf-replays 1\n# seed x\n"}) {  // another word
+    for (const char* text : {"", "0 press\n", "# Vantry Golf input script\n0 press\n",
+                             "\n# vantry-golf-replay 1\n# seed x\n",    // not on the first line
+                             "# vantry-golf-replays 1\n# seed x\n"}) {  // another word
         engine::ParseReplayHeaderResult read = engine::parseReplayHeader(text, "s.txt");
         EXPECT_FALSE(read.header.has_value()) << text;
         EXPECT_TRUE(read.error.empty()) << text << read.error;
@@ -140,7 +139,7 @@ TEST(ReplayHeader, KeysOfANewerRecorderAreNotedOnceEachAndIgnored) {
 TEST(ReplaySetup, TheCommandLineWinsFieldByField) {
     ReplayHeader h = fullHeader();
     h.prefs = {{"CoinsCount", true, 25, ""}, {"Theme", false, 0, "Desert"}};
-    const char* argv[] = {"vantry-golf", "--seed", "9", "--control", "rotate",
+    const char* argv[] = {"vantry-golf", "--seed",       "9",      "--control", "rotate",
                           "--pref",      "CoinsCount=3", "--pref", "Extra=x"};
     engine::ParseResult parsed = engine::parseCommandLine(9, argv);
     ASSERT_TRUE(parsed.options) << parsed.error;

@@ -63,10 +63,12 @@ class ReplayRun : public ::testing::Test {
     // An autoplay run, long enough for a game over and its score, with every recorded setting
     // away from its default.
     void record(const std::string& reportName = "a.json") const {
-        GameRun r = run("--autoplay --autoplay-jitter 40 --seed 7 --size 800x600 --fixed-dt 0.02 "
-                    "--control pull --frames 1500 --pref CoinsCount=25 --pref 'Name=a \"b\"\\c' "
-                    "--data-dir " + path("rec-data") + " --record-input " + path("rec.txt") +
-                    " --report " + path(reportName));
+        GameRun r =
+            run("--autoplay --autoplay-jitter 40 --seed 7 --size 800x600 --fixed-dt 0.02 "
+                "--control pull --frames 1500 --pref CoinsCount=25 --pref 'Name=a \"b\"\\c' "
+                "--data-dir " +
+                path("rec-data") + " --record-input " + path("rec.txt") + " --report " +
+                path(reportName));
         ASSERT_EQ(r.status, 0) << r.output;
     }
 
@@ -127,7 +129,8 @@ TEST_F(ReplayRun, TheCommandLineWinsFieldByFieldAndTheReportSaysWhich) {
          }},
         {"--frames 40 --seed 8", "seed", nullptr},
     };
-    GameRun plain = run("--frames 40 --play-input " + path("rec.txt") + " --report " + path("p.json"));
+    GameRun plain =
+        run("--frames 40 --play-input " + path("rec.txt") + " --report " + path("p.json"));
     ASSERT_EQ(plain.status, 0) << plain.output;
     const nlohmann::json p = report("p.json");
     EXPECT_EQ(p["game"]["ballCtrlType"], "Pull");
@@ -135,7 +138,7 @@ TEST_F(ReplayRun, TheCommandLineWinsFieldByFieldAndTheReportSaysWhich) {
     EXPECT_LT(p["camera"]["orthographicSize"].get<double>(), 10.0) << p["camera"];
     for (const Case& c : cases) {
         GameRun r = run(std::string(c.args) + " --play-input " + path("rec.txt") + " --report " +
-                    path("c.json"));
+                        path("c.json"));
         ASSERT_EQ(r.status, 0) << c.args << r.output;
         const nlohmann::json j = report("c.json");
         EXPECT_EQ(j["replay"]["used"][c.field], "command line") << c.args << j["replay"];
@@ -150,7 +153,7 @@ TEST_F(ReplayRun, TheCommandLineWinsFieldByFieldAndTheReportSaysWhich) {
     // A --pref wins over the recorded value of its key; the rest stay as recorded, and a
     // store kept in memory on purpose is no error.
     GameRun r = run("--frames 5 --pref CoinsCount=3 --pref New=x --play-input " + path("rec.txt") +
-                " --report " + path("q.json"));
+                    " --report " + path("q.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     const nlohmann::json q = report("q.json");
     EXPECT_EQ(q["prefs"]["CoinsCount"], 3);
@@ -168,9 +171,9 @@ TEST_F(ReplayRun, ARecordingThatSharesAndReportsScoresKeepsItAllOutOfThePlayersF
     dir_.write("s.txt",
                "60 trigger GameTestEvent.GameOver\n121 relay MenuEventGameOver.BtnShare\n"
                "200 relay MenuEventGameOver.BtnLeadeBoards\n");
-    GameRun a = run("--frames 260 --data-dir " + path("rec-data") + " --play-input " +
-                    path("s.txt") + " --record-input " + path("rec.txt") + " --report " +
-                    path("a.json"));
+    GameRun a =
+        run("--frames 260 --data-dir " + path("rec-data") + " --play-input " + path("s.txt") +
+            " --record-input " + path("rec.txt") + " --report " + path("a.json"));
     ASSERT_EQ(a.status, 0) << a.output;
     // The recorded run wrote them where it was told to.
     EXPECT_TRUE(fs::exists(dir_ / "rec-data" / "social.json"));
@@ -184,9 +187,9 @@ TEST_F(ReplayRun, ARecordingThatSharesAndReportsScoresKeepsItAllOutOfThePlayersF
     const nlohmann::json rb = report("b.json");
     EXPECT_EQ(rb["services"]["scoresReported"], report("a.json")["services"]["scoresReported"]);
     ASSERT_EQ(rb["services"]["shares"].size(), 1u) << b.output;
-    EXPECT_EQ(rb["services"]["shares"][0]["path"].get<std::string>().rfind(
-                  (dir_ / "tmp").string(), 0),
-              0u)
+    EXPECT_EQ(
+        rb["services"]["shares"][0]["path"].get<std::string>().rfind((dir_ / "tmp").string(), 0),
+        0u)
         << rb["services"];
     EXPECT_TRUE(rb["log"]["errors"].empty()) << rb["log"];
     EXPECT_EQ(snapshot(dir_ / "home"), before);
@@ -198,7 +201,7 @@ TEST_F(ReplayRun, ARecordingThatSharesAndReportsScoresKeepsItAllOutOfThePlayersF
 TEST_F(ReplayRun, AGivenDataFolderIsTheReplaysStore) {
     record();
     GameRun r = run("--frames 5 --data-dir " + path("mine") + " --play-input " + path("rec.txt") +
-                " --report " + path("d.json"));
+                    " --report " + path("d.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     const nlohmann::json j = report("d.json");
     EXPECT_EQ(j["replay"]["store"], "data folder");
@@ -232,14 +235,15 @@ TEST_F(ReplayRun, AMalformedHeaderLineEndsTheRunWithStatusTwoNamingIt) {
     const std::string text = TempFolder::read(dir_ / "rec.txt");
     const std::size_t seedLine = text.find("\n# seed ");
     ASSERT_NE(seedLine, std::string::npos) << text;
-    const int lineNumber = static_cast<int>(std::count(text.begin(), text.begin() + seedLine, '\n')) + 2;
+    const int lineNumber =
+        static_cast<int>(std::count(text.begin(), text.begin() + seedLine, '\n')) + 2;
     std::string broken = text;
     broken.replace(seedLine, 8, "\n# seed x");
     dir_.write("bad.txt", broken);
     GameRun r = run("--play-input " + path("bad.txt") + " --report " + path("never.json"));
     EXPECT_EQ(r.status, 2) << r.output;
-    EXPECT_EQ(r.output.rfind("vantry-golf: " + path("bad.txt") + ":" +
-                                 std::to_string(lineNumber) + ": header seed: ",
+    EXPECT_EQ(r.output.rfind("vantry-golf: " + path("bad.txt") + ":" + std::to_string(lineNumber) +
+                                 ": header seed: ",
                              0),
               0u)
         << r.output;
@@ -251,7 +255,7 @@ TEST_F(ReplayRun, AMalformedHeaderLineEndsTheRunWithStatusTwoNamingIt) {
 TEST_F(ReplayRun, AScriptWithoutAHeaderPlaysAsBefore) {
     dir_.write("old.txt", "# an old script\n0 pointer 10 20\n2 press\n4 release\n");
     GameRun r = run("--frames 10 --pref Kept=5 --play-input " + path("old.txt") + " --report " +
-                path("o.json"));
+                    path("o.json"));
     ASSERT_EQ(r.status, 0) << r.output;
     const nlohmann::json j = report("o.json");
     EXPECT_FALSE(j.contains("replay")) << j.dump();

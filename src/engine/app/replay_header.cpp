@@ -71,11 +71,21 @@ std::string readQuoted(std::string_view text, std::size_t& pos, std::string& out
         if (++i == text.size())
             break;
         switch (text[i]) {
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '\\':
+                out += '\\';
+                break;
+            case '"':
+                out += '"';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'x': {
                 int high = i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
                 int low = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
@@ -238,8 +248,7 @@ ParseReplayHeaderResult parseReplayHeader(std::string_view text, std::string_vie
             return lineError(lineNumber, "header " + std::string(h.key) + ": " + problem);
         if (!known)
             result.notes.push_back(std::string(fileName) + ":" + std::to_string(lineNumber) +
-                                   ": unknown replay header '" + std::string(h.key) +
-                                   "' ignored");
+                                   ": unknown replay header '" + std::string(h.key) + "' ignored");
     }
     result.header = std::move(header);
     return result;
@@ -253,11 +262,21 @@ std::string quoteHeaderText(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '"': out += "\\\""; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
                     char hex[5];

@@ -68,8 +68,8 @@ ReplaySources applyReplayHeader(Options& options, const ReplayHeader& header) {
 std::string versionMismatchLine(const std::string& file, const ReplaySources& sources) {
     if (sources.versionMatches)
         return {};
-    const std::string by = sources.recordedVersion ? "version " + *sources.recordedVersion
-                                                   : "an unnamed version";
+    const std::string by =
+        sources.recordedVersion ? "version " + *sources.recordedVersion : "an unnamed version";
     return file + ": recorded by " + by + " of the game, this is " + applicationVersion() +
            "; playing it all the same";
 }
