@@ -232,7 +232,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         Log::error("Cannot create the data folder " + dataDir.string() + ": " + ec.message());
     setDataFolder(dataDir);
     // Nor does it add to the player's pictures when it shares.
-    if (replayHeader)
+    if (replayHeader && !dataDir.empty())
         setPicturesFolder(dataDir / "Pictures");
     PrefStore prefs =
         replayStore ? PrefStore::inMemory() : PrefStore((dataDir / "prefs.sqlite3").string());
@@ -290,8 +290,9 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         if (options.control)
             engine.setLaunchOption("control", *options.control);
         if (replayHeader)
-            engine.addReportSection(
-                [&replaySources](ReportWriter& writer) { writeReplaySection(writer, replaySources); });
+            engine.addReportSection([&replaySources](ReportWriter& writer) {
+                writeReplaySection(writer, replaySources);
+            });
         const double fixedDt = options.fixedDt ? *options.fixedDt : 1.0 / 60.0;
         // Its noise is seeded like the game's stream but never draws from it.
         std::optional<AutoplayHand> autoplay;
@@ -331,7 +332,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         std::vector<const ScriptCommand*> scriptCommands;
         scriptCommands.reserve(16);
         InputScriptRecorder recorder;
-        bool recording = options.recordInput && recorder.open(*options.recordInput, recordingHeader);
+        bool recording =
+            options.recordInput && recorder.open(*options.recordInput, recordingHeader);
         if (options.recordInput && !recording)
             status = 1;
         Vec2 lastRecordedPointer{};
