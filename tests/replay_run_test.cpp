@@ -35,11 +35,16 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
 class ReplayRun : public ::testing::Test {
   protected:
     // The player's home, data folder and temporary folder are this test's own.
-    GameRun run(const std::string& args) const {
-        const std::string command = "HOME=" + (dir_ / "home").string() +
-                                    " XDG_DATA_HOME=" + (dir_ / "xdg").string() +
-                                    " TMPDIR=" + (dir_ / "tmp").string() + " " +
-                                    VANTRY_GAME_BINARY + " --headless --no-draw " + args + " 2>&1";
+    GameRun run(const std::string& args, bool windowed = false) const {
+        // SDL's offscreen video driver opens real windows without a display; the GL libraries
+        // it loads keep allocations at exit that a leak check would count as the game's.
+        const std::string how = windowed ? "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "
+                                           "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" "
+                                         : "";
+        const std::string command =
+            how + "HOME=" + (dir_ / "home").string() + " XDG_DATA_HOME=" + (dir_ / "xdg").string() +
+            " TMPDIR=" + (dir_ / "tmp").string() + " " + VANTRY_GAME_BINARY +
+            (windowed ? " " : " --headless --no-draw ") + args + " 2>&1";
         GameRun result;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)
@@ -62,13 +67,15 @@ class ReplayRun : public ::testing::Test {
     }
     // An autoplay run, long enough for a game over and its score, with every recorded setting
     // away from its default.
-    void record(const std::string& reportName = "a.json") const {
+    void record(int frames = 1500) const {
         GameRun r =
             run("--autoplay --autoplay-jitter 40 --seed 7 --size 800x600 --fixed-dt 0.02 "
-                "--control pull --frames 1500 --pref CoinsCount=25 --pref 'Name=a \"b\"\\c' "
+                "--control pull --frames " +
+                std::to_string(frames) +
+                " --pref CoinsCount=25 --pref 'Name=a \"b\"\\c' "
                 "--data-dir " +
                 path("rec-data") + " --record-input " + path("rec.txt") + " --report " +
-                path(reportName));
+                path("a.json"));
         ASSERT_EQ(r.status, 0) << r.output;
     }
 
@@ -193,6 +200,39 @@ TEST_F(ReplayRun, ARecordingThatSharesAndReportsScoresKeepsItAllOutOfThePlayersF
         << rb["services"];
     EXPECT_TRUE(rb["log"]["errors"].empty()) << rb["log"];
     EXPECT_EQ(snapshot(dir_ / "home"), before);
+    EXPECT_EQ(snapshot(dir_ / "xdg"), playerData);
+    EXPECT_TRUE(snapshot(dir_ / "tmp").empty());
+}
+
+// In a window the recorded size and step win over the window the player left, which stays as
+// it was.
+TEST_F(ReplayRun, AWindowedReplayOpensAtTheRecordedSizeAndKeepsThePlayersWindowAsItWas) {
+    GameRun own = run("--frames 3 --size 700x500 --screenshot " + path("own.png"), true);
+    ASSERT_EQ(own.status, 0) << own.output;
+    if (!fs::exists(dir_ / "xdg" / "vantry-golf" / "window.json"))
+        GTEST_SKIP() << "no offscreen video driver here: " << own.output;
+    const auto playerData = snapshot(dir_ / "xdg");
+
+    record(300);
+    GameRun b = run("--play-input " + path("rec.txt") + " --report " + path("b.json") +
+                        " --screenshot " + path("b.png"),
+                    true);
+    ASSERT_EQ(b.status, 0) << b.output;
+    const std::string png = TempFolder::read(dir_ / "b.png");
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) |
+               (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 800);
+    EXPECT_EQ(be32(20), 600);
+    nlohmann::json ra = report("a.json");
+    nlohmann::json rb = report("b.json");
+    ra.erase("autoplay");
+    rb.erase("replay");
+    EXPECT_EQ(ra, rb);
     EXPECT_EQ(snapshot(dir_ / "xdg"), playerData);
     EXPECT_TRUE(snapshot(dir_ / "tmp").empty());
 }
