@@ -214,20 +214,29 @@ TEST_F(ReplayRun, AWindowedReplayOpensAtTheRecordedSizeAndKeepsThePlayersWindowA
     const auto playerData = snapshot(dir_ / "xdg");
 
     record(300);
+    auto pngSize = [&](const std::string& name) {
+        const std::string png = TempFolder::read(dir_ / name);
+        auto be32 = [&](std::size_t at) {
+            return (static_cast<unsigned char>(png[at]) << 24) |
+                   (static_cast<unsigned char>(png[at + 1]) << 16) |
+                   (static_cast<unsigned char>(png[at + 2]) << 8) |
+                   static_cast<unsigned char>(png[at + 3]);
+        };
+        return png.size() < 24 ? std::pair<int, int>{0, 0}
+                               : std::pair<int, int>{be32(16), be32(20)};
+    };
     GameRun b = run("--play-input " + path("rec.txt") + " --report " + path("b.json") +
                         " --screenshot " + path("b.png"),
                     true);
     ASSERT_EQ(b.status, 0) << b.output;
-    const std::string png = TempFolder::read(dir_ / "b.png");
-    ASSERT_GE(png.size(), 24u);
-    auto be32 = [&](std::size_t at) {
-        return (static_cast<unsigned char>(png[at]) << 24) |
-               (static_cast<unsigned char>(png[at + 1]) << 16) |
-               (static_cast<unsigned char>(png[at + 2]) << 8) |
-               static_cast<unsigned char>(png[at + 3]);
-    };
-    EXPECT_EQ(be32(16), 800);
-    EXPECT_EQ(be32(20), 600);
+    EXPECT_EQ(pngSize("b.png"), (std::pair<int, int>{800, 600}));
+    // So it does in a data folder of its own that remembers another window.
+    ASSERT_EQ(run("--frames 3 --size 700x500 --data-dir " + path("win"), true).status, 0);
+    GameRun c = run("--frames 3 --data-dir " + path("win") + " --play-input " + path("rec.txt") +
+                        " --screenshot " + path("c.png"),
+                    true);
+    ASSERT_EQ(c.status, 0) << c.output;
+    EXPECT_EQ(pngSize("c.png"), (std::pair<int, int>{800, 600}));
     nlohmann::json ra = report("a.json");
     nlohmann::json rb = report("b.json");
     ra.erase("autoplay");
