@@ -89,6 +89,13 @@ class AppRun : public ::testing::Test {
     nlohmann::json report(const std::string& name) const {
         return nlohmann::json::parse(readFile(dir_ / name), nullptr, false);
     }
+    // A replay's report less what only a replay says: where its settings came from.
+    nlohmann::json replayReport(const std::string& name) const {
+        nlohmann::json j = report(name);
+        EXPECT_TRUE(j.contains("replay")) << name;
+        j.erase("replay");
+        return j;
+    }
 
     fs::path dir_;
 };
@@ -272,7 +279,7 @@ TEST_F(AppRun, RecordedRunReplaysToTheSameReport) {
     RunResult r = run(dataArgs() + common + " --play-input " + quote(path("rec.txt")) +
                       " --report " + quote(path("b.json")));
     ASSERT_EQ(r.status, 0) << r.output << readFile(dir_ / "rec.txt");
-    EXPECT_EQ(readFile(dir_ / "a.json"), readFile(dir_ / "b.json"));
+    EXPECT_EQ(report("a.json"), replayReport("b.json"));
 }
 
 // A whole game without a pointer: Return starts it, pad 1's A strikes, and in the theme shop
@@ -304,7 +311,7 @@ TEST_F(AppRun, RecordedPadAndKeyRunReplaysToTheSameReport) {
     RunResult r = run(dataArgs() + common + " --play-input " + quote(path("rec.txt")) +
                       " --report " + quote(path("b.json")));
     ASSERT_EQ(r.status, 0) << r.output << recorded;
-    EXPECT_EQ(readFile(dir_ / "b.json"), report);
+    EXPECT_EQ(replayReport("b.json"), nlohmann::json::parse(report));
 }
 
 // A button let go and pressed again within one frame is held afterwards; the recording must say

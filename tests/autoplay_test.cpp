@@ -486,6 +486,7 @@ TEST_F(AutoplayRun, ARecordedRunReplaysToTheSameReportWithBothControls) {
         EXPECT_GE(ra["autoplay"]["shots"].get<int>(), 3) << control;
         EXPECT_FALSE(rb.contains("autoplay")) << control;
         ra.erase("autoplay");
+        rb.erase("replay");
         EXPECT_EQ(ra, rb) << control;
         EXPECT_TRUE(ra["log"]["errors"].empty()) << control << ra["log"]["errors"];
     }

@@ -18,6 +18,8 @@
 #include "engine/app/frame_stats.h"
 #include "engine/app/input_script.h"
 #include "engine/app/output_file.h"
+#include "engine/app/replay_header.h"
+#include "engine/app/replay_setup.h"
 #include "engine/app/run_report.h"
 #include "engine/app/window_settings.h"
 #include "engine/audio/audio.h"
@@ -75,8 +77,9 @@ void recordFrameInput(InputScriptRecorder& recorder, std::uint64_t frame, Vec2& 
     recorder.recordPads(frame);
 }
 
-// Stores the --pref values; false when some could not be saved, with one error line each.
-bool applyPrefs(PrefStore& prefs, const Options& options) {
+// Stores the --pref values; false when some could not be saved, with one error line each. A
+// replay's own store is in memory by design: its values are not meant to be kept.
+bool applyPrefs(PrefStore& prefs, const Options& options, bool memoryIntended) {
     bool allSaved = true;
     for (const auto& [key, value] : options.prefs) {
         std::size_t errorsBefore = Log::errorCount();
@@ -87,7 +90,7 @@ bool applyPrefs(PrefStore& prefs, const Options& options) {
             prefs.setString(key, value);
         if (Log::errorCount() != errorsBefore) {
             allSaved = false;  // the store has said why
-        } else if (prefs.path().empty()) {
+        } else if (prefs.path().empty() && !memoryIntended) {
             // The value holds for this run, but nothing keeps it for the next.
             Log::error("Cannot save --pref " + key + ": the preferences are kept in memory only");
             allSaved = false;
@@ -157,7 +160,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         std::fprintf(stderr, "vantry-golf: %s\n%s\n", parsed.error.c_str(), usageLine().c_str());
         return 2;
     }
-    const Options& options = *parsed.options;
+    Options options = *parsed.options;
     if (options.help) {
         std::printf("%s", helpText().c_str());
         return 0;
@@ -168,13 +171,35 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     }
 
     std::vector<ScriptCommand> script;
+    std::optional<ReplayHeader> replayHeader;
+    ReplaySources replaySources;
     if (options.playInput) {
-        ParseScriptResult loaded = loadInputScript(*options.playInput);
-        if (!loaded.error.empty()) {
-            std::fprintf(stderr, "vantry-golf: %s\n", loaded.error.c_str());
+        std::string text;
+        std::string error;
+        ParseReplayHeaderResult header;
+        ParseScriptResult loaded;
+        if (readInputScriptText(*options.playInput, text, error)) {
+            header = parseReplayHeader(text, *options.playInput);
+            error = header.error;
+        }
+        if (error.empty()) {
+            loaded = parseInputScript(text, *options.playInput);
+            error = loaded.error;
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "vantry-golf: %s\n", error.c_str());
             return 2;
         }
         script = std::move(loaded.commands);
+        replayHeader = std::move(header.header);
+        for (const std::string& note : header.notes)
+            Log::info(note);
+        if (replayHeader) {
+            replaySources = applyReplayHeader(options, *replayHeader);
+            if (std::string line = versionMismatchLine(*options.playInput, replaySources);
+                !line.empty())
+                Log::info(line);
+        }
     }
 
     // Without its data the game has nothing to run: say what is missing and stop.
@@ -191,17 +216,32 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     Time::clock() = FrameTime{};
     Input::reset();
 
-    fs::path dataDir = options.dataDir ? fs::path(*options.dataDir) : defaultDataFolder();
+    // A replay never plays in the player's own data: without --data-dir its preferences live
+    // in memory and its other files in a folder of its own, gone when the run ends.
+    const bool replayStore = replayHeader && !options.dataDir;
+    std::optional<ReplayFolder> replayFolder;
+    if (replayStore)
+        replayFolder.emplace();
+    fs::path dataDir = replayStore       ? replayFolder->path()
+                       : options.dataDir ? fs::path(*options.dataDir)
+                                         : defaultDataFolder();
     std::error_code ec;
-    fs::create_directories(dataDir, ec);
+    if (!replayStore)
+        fs::create_directories(dataDir, ec);
     if (ec)
         Log::error("Cannot create the data folder " + dataDir.string() + ": " + ec.message());
     setDataFolder(dataDir);
-    PrefStore prefs((dataDir / "prefs.sqlite3").string());
+    // Nor does it add to the player's pictures when it shares.
+    if (replayHeader && !dataDir.empty())
+        setPicturesFolder(dataDir / "Pictures");
+    PrefStore prefs =
+        replayStore ? PrefStore::inMemory() : PrefStore((dataDir / "prefs.sqlite3").string());
+    if (replayHeader)
+        seedRecordedPrefs(prefs, *replayHeader, options);
     // Every output asked for that could not be written makes the run end with status 1, and
     // so does a store that cannot save (the store has said why): nothing the player does
     // this run is kept.
-    int status = applyPrefs(prefs, options) && !prefs.writeFailedAtOpen() ? 0 : 1;
+    int status = applyPrefs(prefs, options, replayStore) && !prefs.writeFailedAtOpen() ? 0 : 1;
 
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
@@ -228,6 +268,15 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     // Headless runs and tests keep the silent backend, which records what would have played.
     if (!options.headless)
         Audio::setBackend(MixerBackend::open());
+    // What the run starts from, taken before the game's start can change the store.
+    std::string recordingHeader;
+    if (options.recordInput) {
+        const std::optional<double> step =
+            options.fixedDt ? options.fixedDt
+                            : (options.headless ? std::optional<double>(1.0 / 60.0) : std::nullopt);
+        recordingHeader = replayHeaderText(
+            headerOfRun(options, seed, display->width(), display->height(), step, prefs));
+    }
 
     {
         Engine engine(*resourcesRoot, std::move(prefs));
@@ -245,6 +294,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             std::snprintf(seconds, sizeof seconds, "%.17g", *options.attractSeconds);
             engine.setLaunchOption("attract", seconds);
         }
+        if (replayHeader)
+            engine.addReportSection([&replaySources](ReportWriter& writer) {
+                writeReplaySection(writer, replaySources);
+            });
         const double fixedDt = options.fixedDt ? *options.fixedDt : 1.0 / 60.0;
         // Its noise is seeded like the game's stream but never draws from it.
         std::optional<AutoplayHand> autoplay;
@@ -285,7 +338,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         std::vector<const ScriptCommand*> scriptCommands;
         scriptCommands.reserve(16);
         InputScriptRecorder recorder;
-        bool recording = options.recordInput && recorder.open(*options.recordInput);
+        bool recording =
+            options.recordInput && recorder.open(*options.recordInput, recordingHeader);
         if (options.recordInput && !recording)
             status = 1;
         Vec2 lastRecordedPointer{};
@@ -412,6 +466,9 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         engine.setAutoplay(nullptr);
     }
     display.reset();
+    if (replayStore)
+        setDataFolder({});  // the replay's folder goes with this run
+    setPicturesFolder({});
     setUrlMode(UrlMode::Record);
     SDL_Quit();
     return status;

@@ -55,10 +55,15 @@ constexpr OptionInfo kOptions[] = {
      "applied at the start of that frame (counted from 0). Commands: press, release,\n"
      "pointer X Y, key NAME down|up, pad N connect|disconnect, pad N BUTTON down|up,\n"
      "pad N axis LeftX|LeftY VALUE, relay CLASS.METHOD, trigger HUB.NAME [ARG],\n"
-     "report FILE, screenshot FILE, quit. '#' starts a comment."},
+     "report FILE, screenshot FILE, quit. '#' starts a comment. A recorded script's\n"
+     "header gives the seed, size, fixed step, frames, shot control and preferences\n"
+     "the command line does not; such a replay keeps its data apart from the player's\n"
+     "(in memory, or in --data-dir)."},
     {"record-input", "FILE",
      "Record the input of this run to FILE as an input script that --play-input can\n"
-     "replay. May be combined with --play-input to re-record a script."},
+     "replay, headed by what the run depended on (seed, size, fixed step, frames, shot\n"
+     "control, the preferences it started with, the version). May be combined with\n"
+     "--play-input to re-record a script."},
     {"report", "FILE",
      "When the run ends, write a JSON report to FILE: frame, game time, preferences,\n"
      "logged errors and the game's own state."},

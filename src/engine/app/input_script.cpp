@@ -326,9 +326,9 @@ ParseScriptResult parseInputScript(std::string_view text, std::string_view fileN
     return result;
 }
 
-ParseScriptResult loadInputScript(const std::string& path) {
+bool readInputScriptText(const std::string& path, std::string& text, std::string& error) {
     // stdio rather than streams: reading a directory then fails loudly, and pipes still work.
-    std::string text;
+    text.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     bool readable = file != nullptr;
     int reason = errno;
@@ -341,11 +341,16 @@ ParseScriptResult loadInputScript(const std::string& path) {
         reason = errno;
         std::fclose(file);
     }
-    if (!readable) {
-        ParseScriptResult result;
-        result.error = path + ": cannot read the input script (" + std::strerror(reason) + ")";
+    if (!readable)
+        error = path + ": cannot read the input script (" + std::strerror(reason) + ")";
+    return readable;
+}
+
+ParseScriptResult loadInputScript(const std::string& path) {
+    std::string text;
+    ParseScriptResult result;
+    if (!readInputScriptText(path, text, result.error))
         return result;
-    }
     return parseInputScript(text, path);
 }
 
@@ -403,7 +408,7 @@ InputScriptRecorder::~InputScriptRecorder() {
     close();
 }
 
-bool InputScriptRecorder::open(const std::string& path) {
+bool InputScriptRecorder::open(const std::string& path, std::string_view header) {
     close();
     file_ = std::fopen(path.c_str(), "w");
     if (file_ == nullptr) {
@@ -411,6 +416,10 @@ bool InputScriptRecorder::open(const std::string& path) {
         return false;
     }
     path_ = path;
+    if (!header.empty()) {
+        std::fwrite(header.data(), 1, header.size(), file_);
+        std::fputs("\n", file_);  // the header ends at the first line that is not a comment
+    }
     std::fputs("# Vantry Golf input script: <frame> <command> [args], frames from 0\n", file_);
     return true;
 }

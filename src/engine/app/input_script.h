@@ -59,6 +59,9 @@ struct ParseScriptResult {
 // pad's buttons and stick are only scripted while it is connected ("pad N connect").
 ParseScriptResult parseInputScript(std::string_view text, std::string_view fileName);
 ParseScriptResult loadInputScript(const std::string& path);
+// The script file's bytes in text; false, with "FILE: cannot read the input script (why)" in
+// error, when it cannot be read.
+bool readInputScriptText(const std::string& path, std::string& text, std::string& error);
 
 // Replays a script frame by frame: input commands go straight to the input state, the rest
 // are handed back for the app to run.
@@ -86,8 +89,9 @@ class InputScriptRecorder {
     InputScriptRecorder(const InputScriptRecorder&) = delete;
     InputScriptRecorder& operator=(const InputScriptRecorder&) = delete;
 
-    // False, with an error line, when the file cannot be created.
-    bool open(const std::string& path);
+    // False, with an error line, when the file cannot be created. The header's lines (see
+    // replay_header.h) come first, then a blank line.
+    bool open(const std::string& path, std::string_view header = {});
     void recordPress(std::uint64_t frame);
     void recordRelease(std::uint64_t frame);
     void recordPointer(std::uint64_t frame, float x, float y);

@@ -14,6 +14,11 @@ std::filesystem::path& folder() {
     return current;
 }
 
+std::filesystem::path& pictures() {
+    static std::filesystem::path current;
+    return current;
+}
+
 UrlMode& mode() {
     static UrlMode current = UrlMode::Record;
     return current;
@@ -34,6 +39,14 @@ void setDataFolder(std::filesystem::path path) {
 
 const std::filesystem::path& dataFolder() {
     return folder();
+}
+
+void setPicturesFolder(std::filesystem::path path) {
+    pictures() = std::move(path);
+}
+
+const std::filesystem::path& picturesFolder() {
+    return pictures();
 }
 
 void setUrlMode(UrlMode m) {

@@ -13,6 +13,11 @@ namespace engine {
 void setDataFolder(std::filesystem::path folder);
 const std::filesystem::path& dataFolder();
 
+// Where shared pictures go this run; empty (the default) means the player's own pictures
+// folder. A replay sets a folder of its own, so that it never adds to the player's pictures.
+void setPicturesFolder(std::filesystem::path folder);
+const std::filesystem::path& picturesFolder();
+
 // How URLs leave the game. Record, the default, starts nothing: headless runs and tests only
 // note that the URL was handed over. System gives it to the system's handler (a browser, the
 // store app); the application chooses it when it has opened a window.

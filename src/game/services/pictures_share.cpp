@@ -9,6 +9,7 @@
 
 #include "engine/app/output_file.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 #include "game/services/toast.h"
 
 namespace Vantry {
@@ -88,7 +89,9 @@ std::string shownPath(const fs::path& path) {
 
 }  // namespace
 
-PicturesShare::PicturesShare() : pictures_(PicturesFolderFromEnvironment()) {}
+PicturesShare::PicturesShare()
+    : pictures_(engine::picturesFolder().empty() ? PicturesFolderFromEnvironment()
+                                                 : engine::picturesFolder()) {}
 
 fs::path PicturesShare::PicturesFolderFromEnvironment() {
     if (const char* xdg = std::getenv("XDG_PICTURES_DIR");

@@ -18,12 +18,14 @@ class PicturesShare final : public ShareTarget {
     static inline const std::string kFilePrefix = "vantry-golf-";
     static inline const std::string kToastPrefix = "已分享到 ";
 
-    // The pictures folder from the environment: $XDG_PICTURES_DIR when it is an absolute
-    // path, else $HOME/Pictures; empty when neither is known.
+    // The run's pictures folder (engine::picturesFolder()) when it has one, else the one from
+    // the environment.
     PicturesShare();
     explicit PicturesShare(std::filesystem::path picturesFolder)
         : pictures_(std::move(picturesFolder)) {}
 
+    // $XDG_PICTURES_DIR when it is an absolute path, else $HOME/Pictures; empty when neither
+    // is known.
     static std::filesystem::path PicturesFolderFromEnvironment();
 
     std::optional<std::string> Share(const std::string& text, const std::string& imagePath,
