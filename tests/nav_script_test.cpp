@@ -188,6 +188,23 @@ TEST_F(NavScript, ArrowsReachEveryButtonAndConfirmPressesIt) {
     }
 }
 
+// The title screen has no way back: its back key asks for the double-back exit, so the first
+// back shows the toast and a second one within the window ends the game.
+TEST_F(NavScript, BackTwiceOnTheTitleScreenLeavesTheGame) {
+    const std::string script = "30 key Escape down\n31 key Escape up\n40 report " +
+                               path("a.json") + "\n60 pad 1 connect\n61 pad 1 B down\n"
+                               "62 pad 1 B up\n";
+    ASSERT_EQ(run("960x640", script, 200, "--report '" + path("end.json") + "'"), 0);
+    const json first = report("a.json");
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first["game"]["state"], "TapToStart") << "the back is not a tap";
+    EXPECT_EQ(first["nav"]["toast"], "再次按下返回键退出游戏");
+    const json end = report("end.json");
+    ASSERT_TRUE(end.is_object());
+    EXPECT_EQ(end["frame"], 62) << "the second back, by pad, quits after its frame";
+    EXPECT_EQ(end["log"]["errors"].size(), 0u) << end["log"].dump();
+}
+
 // The back key on each panel presses its way back, by keyboard and by pad.
 TEST_F(NavScript, BackPressesEachPanelsWayBack) {
     struct Back {

@@ -78,6 +78,8 @@ def attach(h, canvas):
                                   for path, default in entries],
                   "backButton": h.ref(_id_of(panel, back)) if back else None,
                   "arrowOBj": None}
+        if name == "PanelTapToStart":
+            helper["exitOnBack"] = True  # the title screen: back twice leaves the game
         if name == "PanelTutorial":
             helper["backButton"] = h.ref(HUD_BACK)
         if has_pointer:

@@ -193,6 +193,10 @@ bool VantryGame::StartSession(engine::PrefStore& store, bool autoplay, bool coun
     // The game-over exit button (a click, or the back key through its panel's TVHelper) both
     // arms the screen's own exit and asks for the double-back exit with its toast; opening the
     // shop clears a pending request.
+    TVHelper::SetExitGame([backExit] {
+        if (auto e = backExit.lock())
+            e->ExitGame();
+    });
     if (exit) {
         MenuEventGameOver::OnBtnBtnExit.add(exit, &BackExit::ExitGame);
         MenuEventGameOver::OnBtnThemesShow.add(exit, &BackExit::Cancel);

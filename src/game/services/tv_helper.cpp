@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "engine/core/field_visitor.h"
 #include "engine/core/log.h"
@@ -92,6 +93,7 @@ void TVHelper::visitFields(engine::FieldVisitor& v) {
     v.field("backButton", backButton);
     v.field("arrowOBj", arrowOBj);
     v.field("overlay", overlay);
+    v.field("exitOnBack", exitOnBack);
     v.field("isMenu", isMenu);
 }
 
@@ -188,6 +190,22 @@ const TVHelper* TVHelper::Navigating() {
             return *it;
     }
     return r.shown.empty() ? nullptr : r.shown.back();
+}
+
+namespace {
+std::function<void()>& exitGameHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void TVHelper::SetExitGame(std::function<void()> exitGame) {
+    exitGameHook() = std::move(exitGame);
+}
+
+void TVHelper::ExitGame() {
+    if (exitGameHook())
+        exitGameHook()();
 }
 
 void TVHelper::Reset() {
@@ -289,6 +307,10 @@ void TVHelper::update(float) {
         if (back) {
             engine::Log::dev("2");
             back->click();
+            return;
+        }
+        if (exitOnBack) {
+            ExitGame();
             return;
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -84,6 +86,11 @@ class TVHelper final : public engine::ComponentOf<TVHelper> {
     static const TVHelper* Navigating();
     // Forgets the stack and the enabled helpers (a new game).
     static void Reset();
+    // The double-back exit (first request shows the toast, a second within its window quits):
+    // what a panel with `exitOnBack` and no back button runs on the back key. Bound by the game
+    // for each session; empty until then.
+    static void SetExitGame(std::function<void()> exitGame);
+    static void ExitGame();
 
   private:
     void Move(engine::NavAction key);
@@ -97,6 +104,8 @@ class TVHelper final : public engine::ComponentOf<TVHelper> {
     engine::Ref<engine::UiButton> backButton;
     engine::Ref<engine::SceneObject> arrowOBj;
     bool overlay = false;
+    // The back key asks for the double-back exit (the title screen, which has no way back).
+    bool exitOnBack = false;
     bool isMenu = true;
     int now = -1;  // index of the current entry
     bool registered = false;
