@@ -1,0 +1,272 @@
+#include "game/services/jni_java_bridge.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vantry {
+namespace {
+
+const std::string kStringType = "Ljava/lang/String;";
+
+std::string ReturnType(const std::string& signature) {
+    std::size_t close = signature.find(')');
+    return close == std::string::npos ? std::string() : signature.substr(close + 1);
+}
+
+std::string TextOf(JNIEnv* env, jstring text) {
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (!chars)
+        return {};
+    std::string result(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return result;
+}
+
+}  // namespace
+
+// A local reference frame for one request: every local reference made inside is freed when
+// the request returns, whichever way it returns.
+class JniJavaBridge::Frame {
+  public:
+    explicit Frame(JNIEnv* env) : env_(env), pushed_(env->PushLocalFrame(16) == 0) {}
+    ~Frame() {
+        if (pushed_)
+            env_->PopLocalFrame(nullptr);
+    }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+    bool pushed() const { return pushed_; }
+
+  private:
+    JNIEnv* env_;
+    bool pushed_;
+};
+
+JniJavaBridge::~JniJavaBridge() {
+    JNIEnv* env = envSource_ ? envSource_() : nullptr;
+    if (!env)
+        return;
+    for (const auto& [handle, ref] : objects_)
+        env->DeleteGlobalRef(ref);
+}
+
+JNIEnv* JniJavaBridge::Env() {
+    JNIEnv* env = envSource_ ? envSource_() : nullptr;
+    if (!env)
+        failure_ = "no JNIEnv on this thread";
+    return env;
+}
+
+// Clears a pending exception and keeps its text ("java.lang.IllegalStateException: why").
+bool JniJavaBridge::Thrown(JNIEnv* env) {
+    if (!env->ExceptionCheck())
+        return false;
+    jthrowable thrown = env->ExceptionOccurred();
+    env->ExceptionClear();
+    failure_ = "a Java exception";
+    jclass objectClass = env->FindClass("java/lang/Object");
+    jmethodID toString =
+        objectClass ? env->GetMethodID(objectClass, "toString", "()Ljava/lang/String;") : nullptr;
+    jobject text = toString ? env->CallObjectMethod(thrown, toString) : nullptr;
+    if (env->ExceptionCheck())
+        env->ExceptionClear();  // describing it failed as well; the plain words stay
+    else if (text)
+        failure_ = TextOf(env, static_cast<jstring>(text));
+    return true;
+}
+
+jobject JniJavaBridge::Ref(const JavaValue& value) {
+    auto found = objects_.find(value.handle);
+    return found == objects_.end() ? nullptr : found->second;
+}
+
+std::optional<JavaValue> JniJavaBridge::Fail(std::string why) {
+    failure_ = std::move(why);
+    return std::nullopt;
+}
+
+std::optional<JavaValue> JniJavaBridge::Wrap(JNIEnv* env, jobject local, const std::string& type) {
+    if (!local)
+        return JavaValue::Null();
+    if (type == kStringType)
+        return JavaValue::String(TextOf(env, static_cast<jstring>(local)));
+    int handle = next_++;
+    objects_[handle] = env->NewGlobalRef(local);
+    return JavaValue::Object(handle);
+}
+
+std::optional<JavaValue> JniJavaBridge::FindClass(const std::string& name) {
+    if (auto known = classes_.find(name); known != classes_.end())
+        return JavaValue::Object(known->second);
+    JNIEnv* env = Env();
+    if (!env)
+        return std::nullopt;
+    Frame frame(env);
+    if (Thrown(env) || !frame.pushed())
+        return std::nullopt;
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '.', '/');
+    jclass cls = env->FindClass(path.c_str());
+    if (Thrown(env) || !cls)
+        return std::nullopt;
+    auto wrapped = Wrap(env, cls, "L" + path + ";");
+    classes_[name] = wrapped->handle;
+    return wrapped;
+}
+
+std::optional<JavaValue> JniJavaBridge::NewObject(const JavaValue& javaClass,
+                                                  const std::string& signature,
+                                                  const Args& args) {
+    JNIEnv* env = Env();
+    if (!env)
+        return std::nullopt;
+    auto cls = static_cast<jclass>(Ref(javaClass));
+    if (!cls)
+        return Fail("no such class object");
+    Frame frame(env);
+    if (Thrown(env) || !frame.pushed())
+        return std::nullopt;
+    jmethodID constructor = env->GetMethodID(cls, "<init>", signature.c_str());
+    if (Thrown(env) || !constructor)
+        return std::nullopt;
+    // A constructor's signature returns V; the result is the new object.
+    return Invoke(env, nullptr, cls, constructor, false, "()Ljava/lang/Object;", args);
+}
+
+std::optional<JavaValue> JniJavaBridge::GetStaticField(const JavaValue& javaClass,
+                                                       const std::string& name,
+                                                       const std::string& type) {
+    JNIEnv* env = Env();
+    if (!env)
+        return std::nullopt;
+    auto cls = static_cast<jclass>(Ref(javaClass));
+    if (!cls)
+        return Fail("no such class object");
+    Frame frame(env);
+    if (Thrown(env) || !frame.pushed())
+        return std::nullopt;
+    jfieldID field = env->GetStaticFieldID(cls, name.c_str(), type.c_str());
+    if (Thrown(env) || !field)
+        return std::nullopt;
+    if (type == "I")
+        return JavaValue::Int(env->GetStaticIntField(cls, field));
+    if (type.empty() || (type[0] != 'L' && type[0] != '['))
+        return Fail("static fields of type " + type + " are not read");
+    jobject value = env->GetStaticObjectField(cls, field);
+    if (Thrown(env))
+        return std::nullopt;
+    return Wrap(env, value, type);
+}
+
+std::optional<JavaValue> JniJavaBridge::CallStatic(const JavaValue& javaClass,
+                                                   const std::string& method,
+                                                   const std::string& signature,
+                                                   const Args& args) {
+    JNIEnv* env = Env();
+    if (!env)
+        return std::nullopt;
+    auto cls = static_cast<jclass>(Ref(javaClass));
+    if (!cls)
+        return Fail("no such class object");
+    Frame frame(env);
+    if (Thrown(env) || !frame.pushed())
+        return std::nullopt;
+    jmethodID id = env->GetStaticMethodID(cls, method.c_str(), signature.c_str());
+    if (Thrown(env) || !id)
+        return std::nullopt;
+    return Invoke(env, nullptr, cls, id, true, signature, args);
+}
+
+std::optional<JavaValue> JniJavaBridge::Call(const JavaValue& object, const std::string& method,
+                                             const std::string& signature, const Args& args) {
+    JNIEnv* env = Env();
+    if (!env)
+        return std::nullopt;
+    jobject target = Ref(object);
+    if (!target)
+        return Fail("no such object");
+    Frame frame(env);
+    if (Thrown(env) || !frame.pushed())
+        return std::nullopt;
+    jclass cls = env->GetObjectClass(target);
+    jmethodID id = env->GetMethodID(cls, method.c_str(), signature.c_str());
+    if (Thrown(env) || !id)
+        return std::nullopt;
+    return Invoke(env, target, cls, id, false, signature, args);
+}
+
+// Runs a method or constructor (target null and not static) inside the caller's frame.
+std::optional<JavaValue> JniJavaBridge::Invoke(JNIEnv* env, jobject target, jclass cls,
+                                               jmethodID method, bool isStatic,
+                                               const std::string& signature, const Args& args) {
+    std::vector<jvalue> values(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const JavaValue& arg = args[i];
+        switch (arg.kind) {
+            case JavaValue::Kind::Null: values[i].l = nullptr; break;
+            case JavaValue::Kind::Int: values[i].i = arg.number; break;
+            case JavaValue::Kind::String:
+                // Modified UTF-8 and UTF-8 agree on every character outside the emoji planes.
+                values[i].l = env->NewStringUTF(arg.text.c_str());
+                if (Thrown(env))
+                    return std::nullopt;
+                break;
+            case JavaValue::Kind::Object:
+                values[i].l = Ref(arg);
+                if (!values[i].l)
+                    return Fail("no such object #" + std::to_string(arg.handle));
+                break;
+        }
+    }
+    const jvalue* a = values.data();
+    const std::string type = ReturnType(signature);
+    const bool constructor = !target && !isStatic;
+    std::optional<JavaValue> result;
+    if (type == "V") {
+        isStatic ? env->CallStaticVoidMethodA(cls, method, a)
+                 : env->CallVoidMethodA(target, method, a);
+        result = JavaValue::Null();
+    } else if (type == "I") {
+        jint n = isStatic ? env->CallStaticIntMethodA(cls, method, a)
+                          : env->CallIntMethodA(target, method, a);
+        result = JavaValue::Int(n);
+    } else if (type == "Z") {
+        jboolean b = isStatic ? env->CallStaticBooleanMethodA(cls, method, a)
+                              : env->CallBooleanMethodA(target, method, a);
+        result = JavaValue::Int(b ? 1 : 0);
+    } else if (!type.empty() && (type[0] == 'L' || type[0] == '[')) {
+        jobject o = constructor ? env->NewObjectA(cls, method, a)
+                    : isStatic  ? env->CallStaticObjectMethodA(cls, method, a)
+                                : env->CallObjectMethodA(target, method, a);
+        if (Thrown(env))
+            return std::nullopt;
+        return Wrap(env, o, type);
+    } else {
+        return Fail("methods returning " + type + " are not called");
+    }
+    if (Thrown(env))
+        return std::nullopt;
+    return result;
+}
+
+void JniJavaBridge::Release(const JavaValue& object) {
+    if (object.kind != JavaValue::Kind::Object)
+        return;
+    auto found = objects_.find(object.handle);
+    if (found == objects_.end())
+        return;
+    for (const auto& [name, handle] : classes_)
+        if (handle == object.handle)
+            return;
+    if (JNIEnv* env = envSource_ ? envSource_() : nullptr)
+        env->DeleteGlobalRef(found->second);
+    objects_.erase(found);
+}
+
+std::string JniJavaBridge::TakeFailure() {
+    return std::exchange(failure_, std::string());
+}
+
+}  // namespace Vantry
