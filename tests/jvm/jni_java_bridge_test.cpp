@@ -71,14 +71,20 @@ TEST_F(JniBridgeTest, ShareSendsThePngAsAContentUriWithReadGrantThroughAChooser)
               "Intent.setAction(android.intent.action.SEND)\n"
               "SDLActivity.getContext()\n"
               "Context.getPackageName()\n"
-              "FileProvider.getUriForFile(com.brenvik.lumenfield.fileprovider, " + kShot + ")\n"
-              "Uri.parse(" + kUri + ")\n"
-              "Intent.putExtra(android.intent.extra.STREAM, " + kUri + ")\n"
-              "Intent.setType(image/png)\n"
-              "Intent.putExtra(android.intent.extra.TEXT, 关卡 12 #golf)\n"
-              "Intent.addFlags(1)\n"
-              "Intent.createChooser(intent, Share)\n"
-              "Context.startActivity(chooser of intent)");
+              "FileProvider.getUriForFile(com.brenvik.lumenfield.fileprovider, " +
+                  kShot +
+                  ")\n"
+                  "Uri.parse(" +
+                  kUri +
+                  ")\n"
+                  "Intent.putExtra(android.intent.extra.STREAM, " +
+                  kUri +
+                  ")\n"
+                  "Intent.setType(image/png)\n"
+                  "Intent.putExtra(android.intent.extra.TEXT, 关卡 12 #golf)\n"
+                  "Intent.addFlags(1)\n"
+                  "Intent.createChooser(intent, Share)\n"
+                  "Context.startActivity(chooser of intent)");
     EXPECT_EQ(engine::Log::errorCount(), 0u);
     EXPECT_EQ(bridge->HeldObjects(), 0u) << "every object of the share was released";
 }
@@ -91,8 +97,8 @@ TEST_F(JniBridgeTest, ToastGoesThroughTheHostServiceOnTheUiThreadAndTheServiceIs
         "SDLActivity.getContext()\n"
         "Context.getApplicationContext()\n"
         "Activity.runOnUiThread(com.brenvik.lumenfield.JniService$1)\n";
-    EXPECT_EQ(Recorded(), once + "Toast.makeText(再次按下返回键退出游戏, 0)\nToast.show()\n" + once +
-                              "Toast.makeText(again, 0)\nToast.show()");
+    EXPECT_EQ(Recorded(), once + "Toast.makeText(再次按下返回键退出游戏, 0)\nToast.show()\n" +
+                              once + "Toast.makeText(again, 0)\nToast.show()");
     EXPECT_EQ(engine::Log::errorCount(), 0u);
     EXPECT_EQ(bridge->HeldObjects(), 1u) << "only the service is kept";
 }
@@ -114,10 +120,10 @@ TEST_F(JniBridgeTest, AThrowingStepBecomesOneErrorLineAndStopsTheShare) {
         std::string failing;
         std::string step;
     };
-    for (const Case& c : {Case{"SDLActivity.getContext", "getContext"},
-                          Case{"FileProvider.getUriForFile", "getUriForFile"},
-                          Case{"Intent.setType", "setType"},
-                          Case{"Context.startActivity", "startActivity"}}) {
+    for (const Case& c :
+         {Case{"SDLActivity.getContext", "getContext"},
+          Case{"FileProvider.getUriForFile", "getUriForFile"}, Case{"Intent.setType", "setType"},
+          Case{"Context.startActivity", "startActivity"}}) {
         SCOPED_TRACE(c.failing);
         CallsStatic("reset", "()V", {});
         FailOn(c.failing);
@@ -164,6 +170,53 @@ TEST_F(JniBridgeTest, MissingClassesMethodsAndFieldsGiveNulloptWithTheJavaError)
               JavaValue::Int(1));
     EXPECT_EQ(bridge->GetStaticField(*intent, "ACTION_SEND", "Ljava/lang/String;"),
               JavaValue::String("android.intent.action.SEND"));
+}
+
+// The activity's own Java, run through the bridge: what a launch passes to the game's main().
+TEST_F(JniBridgeTest, OnlyATvLauncherStartTurnsOnTheAttractMode) {
+    auto intentClass = bridge->FindClass("android.content.Intent");
+    auto activity = bridge->FindClass("com.brenvik.lumenfield.VantryActivity");
+    auto arrays = bridge->FindClass("java.util.Arrays");
+    ASSERT_TRUE(intentClass && activity && arrays);
+    struct Case {
+        std::string category;
+        std::string arguments;
+    };
+    for (const Case& c : {Case{"android.intent.category.LEANBACK_LAUNCHER", "[--attract, 30]"},
+                          Case{"android.intent.category.LAUNCHER", "[]"}, Case{"", "[]"}}) {
+        SCOPED_TRACE(c.category);
+        auto launch = bridge->NewObject(*intentClass, "()V", {});
+        ASSERT_TRUE(launch);
+        if (!c.category.empty())
+            bridge->Call(*launch, "addCategory", "(Ljava/lang/String;)Landroid/content/Intent;",
+                         {JavaValue::String(c.category)});
+        auto args = bridge->CallStatic(*activity, "argumentsFor",
+                                       "(Landroid/content/Intent;)[Ljava/lang/String;", {*launch});
+        ASSERT_TRUE(args);
+        auto text = bridge->CallStatic(*arrays, "toString",
+                                       "([Ljava/lang/Object;)Ljava/lang/String;", {*args});
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text, c.arguments);
+    }
+}
+
+TEST_F(JniBridgeTest, BackReachesTheGameAsEscapeAndTheDpadCentreAsEnter) {
+    auto keyClass = bridge->FindClass("android.view.KeyEvent");
+    auto activity = bridge->FindClass("com.brenvik.lumenfield.VantryActivity");
+    ASSERT_TRUE(keyClass && activity);
+    const int kBack = 4, kUp = 19, kCentre = 23, kEnter = 66, kEscape = 111;
+    for (auto [pressed, seen] : {std::pair{kBack, kEscape}, std::pair{kCentre, kEnter},
+                                 std::pair{kUp, kUp}, std::pair{kEnter, kEnter}}) {
+        SCOPED_TRACE(pressed);
+        auto key =
+            bridge->NewObject(*keyClass, "(II)V", {JavaValue::Int(0), JavaValue::Int(pressed)});
+        ASSERT_TRUE(key);
+        auto game = bridge->CallStatic(*activity, "asGameKey",
+                                       "(Landroid/view/KeyEvent;)Landroid/view/KeyEvent;", {*key});
+        ASSERT_TRUE(game);
+        EXPECT_EQ(bridge->Call(*game, "getKeyCode", "()I", {}), JavaValue::Int(seen));
+        EXPECT_EQ(bridge->Call(*game, "getAction", "()I", {}), JavaValue::Int(0));
+    }
 }
 
 }  // namespace

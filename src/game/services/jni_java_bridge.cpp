@@ -117,8 +117,7 @@ std::optional<JavaValue> JniJavaBridge::FindClass(const std::string& name) {
 }
 
 std::optional<JavaValue> JniJavaBridge::NewObject(const JavaValue& javaClass,
-                                                  const std::string& signature,
-                                                  const Args& args) {
+                                                  const std::string& signature, const Args& args) {
     JNIEnv* env = Env();
     if (!env)
         return std::nullopt;
@@ -162,8 +161,7 @@ std::optional<JavaValue> JniJavaBridge::GetStaticField(const JavaValue& javaClas
 
 std::optional<JavaValue> JniJavaBridge::CallStatic(const JavaValue& javaClass,
                                                    const std::string& method,
-                                                   const std::string& signature,
-                                                   const Args& args) {
+                                                   const std::string& signature, const Args& args) {
     JNIEnv* env = Env();
     if (!env)
         return std::nullopt;
@@ -205,8 +203,12 @@ std::optional<JavaValue> JniJavaBridge::Invoke(JNIEnv* env, jobject target, jcla
     for (std::size_t i = 0; i < args.size(); ++i) {
         const JavaValue& arg = args[i];
         switch (arg.kind) {
-            case JavaValue::Kind::Null: values[i].l = nullptr; break;
-            case JavaValue::Kind::Int: values[i].i = arg.number; break;
+            case JavaValue::Kind::Null:
+                values[i].l = nullptr;
+                break;
+            case JavaValue::Kind::Int:
+                values[i].i = arg.number;
+                break;
             case JavaValue::Kind::String:
                 // Modified UTF-8 and UTF-8 agree on every character outside the emoji planes.
                 values[i].l = env->NewStringUTF(arg.text.c_str());

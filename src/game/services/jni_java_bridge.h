@@ -50,8 +50,7 @@ class JniJavaBridge final : public JavaBridge {
     std::optional<JavaValue> Fail(std::string why);
     std::optional<JavaValue> Wrap(JNIEnv* env, jobject local, const std::string& type);
     std::optional<JavaValue> Invoke(JNIEnv* env, jobject target, jclass cls, jmethodID method,
-                                    bool isStatic, const std::string& signature,
-                                    const Args& args);
+                                    bool isStatic, const std::string& signature, const Args& args);
 
     EnvSource envSource_;
     std::map<int, jobject> objects_;      // handle -> global reference
