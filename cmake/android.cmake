@@ -76,4 +76,5 @@ set(VANTRY_ANDROID_SOURCES
     src/main.cpp
     src/engine/platform/android_jni_env.cpp
     src/game/services/jni_java_bridge.cpp
+    src/game/services/android_java_bridge.cpp
 )

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "game/services/android_services.h"
 #include "game/services/android_share.h"
 #include "game/services/android_toast.h"
 #include "game/services/jni_java_bridge.h"
+#include "game/services/share_ctrl.h"
+#include "game/services/toast.h"
 
 namespace Vantry {
 namespace {
@@ -217,6 +220,20 @@ TEST_F(JniBridgeTest, BackReachesTheGameAsEscapeAndTheDpadCentreAsEnter) {
         EXPECT_EQ(bridge->Call(*game, "getKeyCode", "()I", {}), JavaValue::Int(seen));
         EXPECT_EQ(bridge->Call(*game, "getAction", "()I", {}), JavaValue::Int(0));
     }
+}
+
+// The game's own facades, once the Android forms are installed, reach Java.
+TEST_F(JniBridgeTest, InstalledServicesTakeTheGamesToastAndShareToJava) {
+    InstallAndroidServices(bridge);
+    Toast::Current().Show("hi");
+    ShareCtrl::Target().Share("text", kShot, "");
+    Toast::SetCurrent(nullptr);
+    ShareCtrl::Reset();
+    const std::string calls = Recorded();
+    EXPECT_EQ(calls.find("Toast.makeText(hi, 0)\nToast.show()\n"), calls.find("Toast.makeText"));
+    EXPECT_NE(calls.find("Intent.putExtra(android.intent.extra.STREAM, " + kUri + ")"),
+              std::string::npos);
+    EXPECT_EQ(engine::Log::errorCount(), 0u);
 }
 
 }  // namespace

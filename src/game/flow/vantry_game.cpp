@@ -24,6 +24,7 @@
 #include "game/menus/menu_settings_installer.h"
 #include "game/menus/toast_overlay.h"
 #include "game/services/ads_ctrl.h"
+#include "game/services/android_services.h"
 #include "game/services/back_exit.h"
 #include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
@@ -137,6 +138,10 @@ bool VantryGame::start(engine::Engine& engine) {
         container_.reset();
         return false;
     }
+#ifdef __ANDROID__
+    // The share sheet and the platform toast in place of the desktop forms.
+    InstallAndroidServices(MakeAndroidJavaBridge());
+#endif
     AddGameReportSections(engine, *container_);
     std::weak_ptr<BackExit> backExit = container_->resolve<BackExit>();
     engine.commands().addRelay(BackExit::kRelayName, [backExit] {
