@@ -75,6 +75,7 @@ endif()
 set(VANTRY_ANDROID_SOURCES
     src/main.cpp
     src/engine/platform/android_jni_env.cpp
+    src/engine/app/android_data_paths.cpp
     src/game/services/jni_java_bridge.cpp
     src/game/services/android_java_bridge.cpp
 )

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -234,6 +236,78 @@ TEST_F(JniBridgeTest, InstalledServicesTakeTheGamesToastAndShareToJava) {
     EXPECT_NE(calls.find("Intent.putExtra(android.intent.extra.STREAM, " + kUri + ")"),
               std::string::npos);
     EXPECT_EQ(engine::Log::errorCount(), 0u);
+}
+
+// The activity's unpacking of the APK's Assets/ into the files folder, over a stand-in asset
+// manager that serves a real folder.
+class AssetUnpackerTest : public JniBridgeTest {
+  protected:
+    void SetUp() override {
+        JniBridgeTest::SetUp();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "asset_unpacker.XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        Write("apk/Assets/Vantry/Resources/Settings/RateData.json", "{\"rate\": 3}");
+        Write("apk/Assets/Vantry/Resources/UI/banner.png", std::string("\x89PNG\0\x01", 7));
+        std::filesystem::create_directories(dir_ / "files");
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        JniBridgeTest::TearDown();
+    }
+    void Write(const std::string& relative, const std::string& bytes) {
+        std::filesystem::create_directories((dir_ / relative).parent_path());
+        std::ofstream(dir_ / relative, std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& relative) {
+        std::ifstream in(dir_ / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The unpacker's answer: 1 unpacked, 0 already there, nullopt when it threw.
+    std::optional<JavaValue> Unpack(const std::string& stamp) {
+        auto managerClass = bridge->FindClass("android.content.res.AssetManager");
+        auto fileClass = bridge->FindClass("java.io.File");
+        auto unpacker = bridge->FindClass("com.brenvik.lumenfield.AssetUnpacker");
+        auto manager = bridge->NewObject(*managerClass, "(Ljava/lang/String;)V",
+                                         {JavaValue::String((dir_ / "apk").string())});
+        auto files = bridge->NewObject(*fileClass, "(Ljava/lang/String;)V",
+                                       {JavaValue::String((dir_ / "files").string())});
+        return bridge->CallStatic(
+            *unpacker, "unpack",
+            "(Landroid/content/res/AssetManager;Ljava/io/File;Ljava/lang/String;)Z",
+            {*manager, *files, JavaValue::String(stamp)});
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(AssetUnpackerTest, UnpacksByteForByteOncePerApkAndAgainForANewOne) {
+    EXPECT_EQ(Unpack("base.apk@1"), JavaValue::Int(1));
+    EXPECT_EQ(Read("files/Assets/Vantry/Resources/Settings/RateData.json"), "{\"rate\": 3}");
+    EXPECT_EQ(Read("files/Assets/Vantry/Resources/UI/banner.png"), std::string("\x89PNG\0\x01", 7));
+
+    CallsStatic("reset", "()V", {});
+    EXPECT_EQ(Unpack("base.apk@1"), JavaValue::Int(0));
+    EXPECT_EQ(Recorded(), "") << "the same APK reads no asset again";
+
+    // An update that dropped a file leaves none of the old data behind.
+    std::filesystem::remove_all(dir_ / "apk/Assets/Vantry/Resources/UI");
+    Write("apk/Assets/Vantry/Resources/Settings/RateData.json", "{\"rate\": 4}");
+    EXPECT_EQ(Unpack("base.apk@2"), JavaValue::Int(1));
+    EXPECT_EQ(Read("files/Assets/Vantry/Resources/Settings/RateData.json"), "{\"rate\": 4}");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "files/Assets/Vantry/Resources/UI/banner.png"));
+}
+
+TEST_F(AssetUnpackerTest, AFailedCopyIsTriedAgainAtTheNextStart) {
+    FailOn("AssetManager.open");
+    EXPECT_EQ(Unpack("base.apk@1"), std::nullopt);
+    EXPECT_NE(bridge->TakeFailure().find("stand-in AssetManager.open failed"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "files/Assets/.unpacked-from"));
+
+    CallsStatic("reset", "()V", {});
+    EXPECT_EQ(Unpack("base.apk@1"), JavaValue::Int(1));
+    EXPECT_EQ(Read("files/Assets/Vantry/Resources/Settings/RateData.json"), "{\"rate\": 3}");
 }
 
 }  // namespace

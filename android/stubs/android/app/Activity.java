@@ -2,11 +2,16 @@ package android.app;
 
 import android.content.Context;
 import android.content.Intent;
+import android.os.Bundle;
 import android.view.KeyEvent;
 import standin.Calls;
 
 public class Activity extends Context {
     private Intent intent;
+
+    protected void onCreate(Bundle savedInstanceState) {
+        Calls.record("Activity.onCreate");
+    }
 
     public Intent getIntent() {
         return intent;
