@@ -158,6 +158,36 @@ TEST_F(JniBridgeTest, AThrowingToastOnTheUiThreadIsOneErrorLine) {
               "(java.lang.IllegalStateException: stand-in Toast.show failed)");
 }
 
+// Text crosses as UTF-16: a character beyond U+FFFF (an emoji) is one surrogate pair in Java
+// and comes back as the same four bytes; a malformed byte goes as U+FFFD.
+TEST_F(JniBridgeTest, TextKeepsEveryCharacterBothWays) {
+    auto stringClass = bridge->FindClass("java.lang.String");
+    ASSERT_TRUE(stringClass);
+    struct Case {
+        std::string sent;
+        int javaLength;
+        std::string back;
+    };
+    for (const Case& c : {Case{"golf", 4, "golf"}, Case{"关卡 12", 5, "关卡 12"},
+                          Case{"\xe2\x9b\xb3 \xf0\x9f\x8f\x8c", 4, "\xe2\x9b\xb3 \xf0\x9f\x8f\x8c"},
+                          Case{"a\xff"
+                               "b",
+                               3,
+                               "a\xef\xbf\xbd"
+                               "b"},
+                          Case{"", 0, ""}}) {
+        SCOPED_TRACE(c.sent);
+        auto made =
+            bridge->NewObject(*stringClass, "(Ljava/lang/String;)V", {JavaValue::String(c.sent)});
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->kind, JavaValue::Kind::Object);
+        EXPECT_EQ(bridge->Call(*made, "length", "()I", {}), JavaValue::Int(c.javaLength));
+        EXPECT_EQ(bridge->Call(*made, "toString", "()Ljava/lang/String;", {}),
+                  JavaValue::String(c.back));
+        bridge->Release(*made);
+    }
+}
+
 TEST_F(JniBridgeTest, MissingClassesMethodsAndFieldsGiveNulloptWithTheJavaError) {
     EXPECT_EQ(bridge->FindClass("com.example.Missing"), std::nullopt);
     EXPECT_NE(bridge->TakeFailure().find("NoClassDefFoundError"), std::string::npos);

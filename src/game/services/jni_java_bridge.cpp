@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/render/utf8.h"
 
 namespace Vantry {
 namespace {
@@ -15,13 +18,60 @@ std::string ReturnType(const std::string& signature) {
     return close == std::string::npos ? std::string() : signature.substr(close + 1);
 }
 
+// Java strings are UTF-16. JNI's own "UTF" calls use modified UTF-8, which writes a character
+// beyond U+FFFF (an emoji) as two surrogates, so the text goes through UTF-16 here instead.
+std::u16string ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    engine::forEachCodePoint(text, [&out](char32_t c) {
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    });
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// A lone surrogate reads as U+FFFD.
 std::string TextOf(JNIEnv* env, jstring text) {
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars)
+    const jsize length = env->GetStringLength(text);
+    const jchar* units = env->GetStringChars(text, nullptr);
+    if (!units)
         return {};
-    std::string result(chars);
-    env->ReleaseStringUTFChars(text, chars);
-    return result;
+    std::string out;
+    out.reserve(static_cast<std::size_t>(length));
+    for (jsize i = 0; i < length; ++i) {
+        char32_t c = units[i];
+        const bool high = c >= 0xD800 && c < 0xDC00;
+        if (high && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        AppendUtf8(out, c);
+    }
+    env->ReleaseStringChars(text, units);
+    return out;
 }
 
 }  // namespace
@@ -111,7 +161,8 @@ std::optional<JavaValue> JniJavaBridge::FindClass(const std::string& name) {
     jclass cls = env->FindClass(path.c_str());
     if (Thrown(env) || !cls)
         return std::nullopt;
-    auto wrapped = Wrap(env, cls, "L" + path + ";");
+    // Always a Class object, even for java.lang.String itself.
+    auto wrapped = Wrap(env, cls, "Ljava/lang/Class;");
     classes_[name] = wrapped->handle;
     return wrapped;
 }
@@ -209,12 +260,14 @@ std::optional<JavaValue> JniJavaBridge::Invoke(JNIEnv* env, jobject target, jcla
             case JavaValue::Kind::Int:
                 values[i].i = arg.number;
                 break;
-            case JavaValue::Kind::String:
-                // Modified UTF-8 and UTF-8 agree on every character outside the emoji planes.
-                values[i].l = env->NewStringUTF(arg.text.c_str());
+            case JavaValue::Kind::String: {
+                const std::u16string units = ToUtf16(arg.text);
+                values[i].l = env->NewString(reinterpret_cast<const jchar*>(units.data()),
+                                             static_cast<jsize>(units.size()));
                 if (Thrown(env))
                     return std::nullopt;
                 break;
+            }
             case JavaValue::Kind::Object:
                 values[i].l = Ref(arg);
                 if (!values[i].l)
