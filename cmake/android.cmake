@@ -4,10 +4,10 @@
 # CMakeLists.txt only when ANDROID is set; desktop and CI never fetch any of it.
 include(FetchContent)
 
-# Build everything statically into libmain.so, and leave out what the game does not read.
-set(SDL_SHARED OFF CACHE BOOL "" FORCE)
-set(SDL_STATIC ON CACHE BOOL "" FORCE)
-set(SDL_STATIC_PIC ON CACHE BOOL "" FORCE)
+# SDL2 is the shared libSDL2.so its Java side expects (its JNI entry points live there); the
+# other libraries go statically into libmain.so. What the game does not read is left out.
+set(SDL_SHARED ON CACHE BOOL "" FORCE)
+set(SDL_STATIC OFF CACHE BOOL "" FORCE)
 set(SDL_TEST OFF CACHE BOOL "" FORCE)
 set(BUILD_SHARED_LIBS OFF CACHE BOOL "" FORCE)
 set(SDL2IMAGE_SAMPLES OFF CACHE BOOL "" FORCE)
@@ -55,7 +55,7 @@ add_library(SQLite::SQLite3 ALIAS vantry_sqlite3)
 
 # The names the desktop build gets from find_package.
 if(NOT TARGET SDL2::SDL2)
-    add_library(SDL2::SDL2 ALIAS SDL2-static)
+    add_library(SDL2::SDL2 ALIAS SDL2)
 endif()
 if(NOT TARGET SDL2_image::SDL2_image)
     add_library(SDL2_image::SDL2_image ALIAS SDL2_image)

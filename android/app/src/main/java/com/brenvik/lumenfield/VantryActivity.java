@@ -33,8 +33,9 @@ public class VantryActivity extends SDLActivity {
 
     @Override
     protected String[] getLibraries() {
-        // SDL2 and its companions are linked statically into the game's own library.
-        return new String[] {"c++_shared", "main"};
+        // The C++ runtime, SDL2 (shared, with its JNI entry points), then the game with the
+        // other libraries linked in.
+        return new String[] {"c++_shared", "SDL2", "main"};
     }
 
     @Override
