@@ -15,7 +15,7 @@ SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_s
 
 PREFIX ?= /usr/local
 
-.PHONY: play test deps android-deps android-check release debug asan bench solve solve-themes install format clean
+.PHONY: play test deps android-deps android-check install-missing release debug asan bench solve solve-themes install format clean
 
 play: release
 	./build/release/vantry-golf $(ARGS)
