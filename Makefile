@@ -6,14 +6,16 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
 	libbox2d-dev nlohmann-json3-dev libsqlite3-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
-	appstream desktop-file-utils
+	appstream desktop-file-utils openjdk-17-jdk-headless
+# Debian's Android packaging tools and Android 10's framework resources, for android-check only.
+ANDROID_PACKAGES := aapt apksigner zipalign android-framework-res openjdk-17-jdk-headless python3 file
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 PREFIX ?= /usr/local
 
-.PHONY: play test deps release debug asan bench solve solve-themes install format clean
+.PHONY: play test deps android-deps android-check install-missing release debug asan bench solve solve-themes install format clean
 
 play: release
 	./build/release/vantry-golf $(ARGS)
@@ -49,7 +51,17 @@ solve-themes: deps
 
 # Installs only what is missing, so a second run is quick and quiet.
 deps:
-	@missing=$$(for p in $(PACKAGES); do \
+	@$(MAKE) --no-print-directory install-missing LIST="$(PACKAGES)"
+
+android-deps:
+	@$(MAKE) --no-print-directory install-missing LIST="$(ANDROID_PACKAGES)"
+
+# The Android build's checks that run without an SDK or NDK (docs/android.md).
+android-check: android-deps
+	tools/android_check.sh
+
+install-missing:
+	@missing=$$(for p in $(LIST); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \

@@ -129,6 +129,30 @@ TEST_F(PrefStoreTest, ValuesSurviveReopenInACreatedFolder) {
     EXPECT_EQ(Log::errorCount(), 0u) << Log::errors().front();
 }
 
+TEST_F(PrefStoreTest, FlushLeavesEveryValueInTheDatabaseFileAlone) {
+    const std::string path = file("prefs.db");
+    PrefStore store(path);
+    store.setInt("CoinsCount", 1250);
+    store.setString("Theme", "Dunes");
+    ASSERT_TRUE(fs::exists(path + "-wal"));
+    EXPECT_GT(fs::file_size(path + "-wal"), 0u) << "the commits wait in the log before";
+
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    // The database file without its log, as a power cut could leave it, holds both values.
+    const std::string copy = file("copy.db");
+    writeBytes(copy, readBytes(path));
+    {
+        PrefStore alone(copy);
+        EXPECT_EQ(alone.getInt("CoinsCount"), 1250);
+        EXPECT_EQ(alone.getString("Theme"), "Dunes");
+    }
+    store.setInt("CoinsCount", 1300);
+    EXPECT_EQ(store.getInt("CoinsCount"), 1300) << "the store goes on after a flush";
+    EXPECT_TRUE(PrefStore::inMemory().flush());
+    EXPECT_EQ(Log::errorCount(), 0u);
+}
+
 TEST_F(PrefStoreTest, AbsentAndEmptyAreDistinct) {
     const std::string path = file("prefs.db");
     {

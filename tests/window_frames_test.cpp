@@ -220,6 +220,22 @@ TEST_F(WindowFramesTest, AppBackgroundOnAndroidWaitsForTheForeground) {
     EXPECT_EQ(frames.resumes(), 1);
 }
 
+TEST_F(WindowFramesTest, GoingToTheBackgroundRunsTheHookOnceBeforeTheWait) {
+    WindowFrames frames(input_, kStep, true, WindowFrames::Clock::now());
+    std::vector<bool> sentAtCall;
+    frames.onBackground = [&] { sentAtCall.push_back(sent_); };
+    ASSERT_TRUE(frames.pollEvents());
+    EXPECT_TRUE(sentAtCall.empty()) << "a frame in the foreground does not run it";
+
+    pushEvent(SDL_APP_WILLENTERBACKGROUND);
+    pushEvent(SDL_APP_DIDENTERBACKGROUND);
+    pushLater([] { pushEvent(SDL_APP_DIDENTERFOREGROUND); });
+    ASSERT_TRUE(frames.pollEvents());
+    EXPECT_EQ(sentAtCall, std::vector<bool>{false}) << "once, before the return was sent";
+    ASSERT_TRUE(frames.pollEvents());
+    EXPECT_EQ(sentAtCall.size(), 1u) << "the first frame back does not run it again";
+}
+
 TEST_F(WindowFramesTest, QuittingInTheBackgroundEndsTheWait) {
     WindowFrames frames(input_, kStep, true, WindowFrames::Clock::now());
     pushWindowEvent(SDL_WINDOWEVENT_HIDDEN);

@@ -407,6 +407,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         };
 
         WindowFrames window(sdlInput, static_cast<float>(fixedDt), !options.fixedDt, Clock::now());
+        // Android may end a backgrounded app at any moment: its saves go to the disk first.
+        window.onBackground = [&engine] { engine.prefs().flush(); };
         while (!quit && (!options.frames || Time::clock().frame < *options.frames)) {
             Clock::time_point frameStart = Clock::now();
             std::uint64_t allocationsBefore = allocationCount();

@@ -16,6 +16,8 @@ bool WindowFrames::pollEvents() {
     bool keepRunning = input_.pollEvents();
     if (keepRunning && input_.inBackground()) {
         waited_ = true;
+        if (onBackground)
+            onBackground();
         // Sound stops with the clock and goes on with it.
         Audio::setPaused(true);
         keepRunning = input_.waitWhileInBackground();

@@ -724,6 +724,19 @@ bool PrefStore::writeTogether(const std::function<void()>& writes) {
     return false;
 }
 
+bool PrefStore::flush() {
+    if (!connection_ || !connection_->db || connection_->readOnly || path_.empty())
+        return true;
+    // TRUNCATE also empties the log, so the database file alone holds every value.
+    int rc = sqlite3_wal_checkpoint_v2(connection_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE,
+                                       nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    Log::error("prefs: cannot write '" + connection_->label +
+               "' through to the disk: " + sqlite3_errmsg(connection_->db));
+    return false;
+}
+
 bool PrefStore::isReadOnly() const {
     return connection_ && connection_->readOnly;
 }

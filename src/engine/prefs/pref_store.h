@@ -66,6 +66,12 @@ class PrefStore {
     // Every stored key with its value, sorted by key (byte order).
     std::vector<Entry> entries() const;
 
+    // Writes every commit so far into the database file and syncs it to the disk (a
+    // write-ahead-log checkpoint), so that a power cut after it loses nothing. The app calls it
+    // on its way to the background, where Android may end the process without a word. False,
+    // with an error line, when that failed; a read-only or in-memory store has nothing to do.
+    bool flush();
+
     // True when the file could be read but not written (see the constructor).
     bool isReadOnly() const;
     // True when it is read-only because writing failed at the opening (a full disk, an I/O

@@ -29,6 +29,7 @@
 #include "game/menus/menu_settings_installer.h"
 #include "game/menus/toast_overlay.h"
 #include "game/services/ads_ctrl.h"
+#include "game/services/android_services.h"
 #include "game/services/back_exit.h"
 #include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
@@ -182,6 +183,10 @@ bool VantryGame::StartSession(engine::PrefStore& store, bool autoplay, bool coun
         container_.reset();
         return false;
     }
+#ifdef __ANDROID__
+    // The share sheet and the platform toast in place of the desktop forms.
+    InstallAndroidServices(MakeAndroidJavaBridge());
+#endif
     live_->gameSections = GameReportSections(*container_);
     // Each session binds the relay to its own exit.
     std::shared_ptr<BackExit> exit = container_->resolve<BackExit>();

@@ -63,7 +63,7 @@ std::optional<std::string> AndroidShare::Share(const std::string& text,
 
     if (s.failed()) {
         engine::Log::error("Cannot share the screenshot: the Android step \"" + s.failedStep() +
-                           "\" failed");
+                           "\" failed" + s.why());
         return std::nullopt;
     }
     return imagePath;

@@ -20,8 +20,10 @@ void AndroidToast::Show(const std::string& text) {
         JavaValue serviceClass = s.FindClass(kServiceClass);
         JavaValue service = s.New(serviceClass, "()V", {}, "new " + kServiceClass);
         s.Require(service, "new " + kServiceClass);
-        if (!s.failed())
+        if (!s.failed()) {
             service_ = service;
+            s.Keep(service);
+        }
     }
     JavaValue activityClass = s.FindClass(kActivityClass);
     JavaValue activity = s.CallStatic(activityClass, "getContext", "()" + kContext, {});
@@ -36,7 +38,7 @@ void AndroidToast::Show(const std::string& text) {
                {activity, context, JavaValue::String(text), length});
     if (s.failed())
         engine::Log::error("Cannot show the toast \"" + text + "\": the Android step \"" +
-                           s.failedStep() + "\" failed");
+                           s.failedStep() + "\" failed" + s.why());
 }
 
 }  // namespace Vantry

@@ -47,6 +47,13 @@ class JavaBridge {
                                                 const std::string& signature, const Args& args) = 0;
     virtual std::optional<JavaValue> Call(const JavaValue& object, const std::string& method,
                                           const std::string& signature, const Args& args) = 0;
+
+    // The caller is done with an object the bridge handed out, so its Java reference may go.
+    // Classes stay (the bridge keeps one reference per class name).
+    virtual void Release(const JavaValue& object) { (void)object; }
+    // Why the last request that gave nullopt failed (a Java exception's text), told once;
+    // empty when the bridge does not know.
+    virtual std::string TakeFailure() { return {}; }
 };
 
 }  // namespace Vantry

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/services/java_bridge.h"
 
@@ -9,12 +11,24 @@ namespace Vantry {
 
 // A sequence of Java bridge calls that stops at the first step that fails: later steps are
 // not sent, and failedStep() names the one that failed, for the caller's one error line.
+// The objects the steps got back are released when the steps end, except those kept.
 class JavaSteps {
   public:
     explicit JavaSteps(JavaBridge& bridge) : bridge_(bridge) {}
+    ~JavaSteps() {
+        for (const JavaValue& object : made_)
+            bridge_.Release(object);
+    }
+    JavaSteps(const JavaSteps&) = delete;
+    JavaSteps& operator=(const JavaSteps&) = delete;
 
     bool failed() const { return !failedStep_.empty(); }
     const std::string& failedStep() const { return failedStep_; }
+    // " (the Java exception)" when the bridge said why the step failed, else empty.
+    std::string why() const { return reason_.empty() ? "" : " (" + reason_ + ")"; }
+
+    // The object outlives these steps: the caller keeps it for later calls.
+    void Keep(const JavaValue& object) { std::erase(made_, object); }
 
     JavaValue FindClass(const std::string& name) {
         return take(failed() ? std::nullopt : bridge_.FindClass(name), "class " + name);
@@ -46,13 +60,19 @@ class JavaSteps {
             return {};
         if (!result) {
             failedStep_ = what;
+            reason_ = bridge_.TakeFailure();
             return {};
         }
+        if (result->kind == JavaValue::Kind::Object &&
+            std::find(made_.begin(), made_.end(), *result) == made_.end())
+            made_.push_back(*result);
         return *result;
     }
 
     JavaBridge& bridge_;
     std::string failedStep_;
+    std::string reason_;
+    std::vector<JavaValue> made_;
 };
 
 }  // namespace Vantry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 namespace engine {
 
@@ -34,6 +35,9 @@ class WindowFrames {
     float nextDelta(Clock::time_point frameStart);
     // Returns from the background so far.
     int resumes() const { return resumes_; }
+
+    // Runs each time the app goes to the background, before the wait (the store's flush).
+    std::function<void()> onBackground;
 
   private:
     SdlInput& input_;
