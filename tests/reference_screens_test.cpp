@@ -25,7 +25,9 @@ namespace fs = std::filesystem;
 
 const fs::path kReferences = fs::path(VANTRY_SOURCE_DIR) / "tests/data/screens";
 
-std::string quote(const std::string& s) { return "'" + s + "'"; }
+std::string quote(const std::string& s) {
+    return "'" + s + "'";
+}
 
 std::string readAll(const fs::path& file) {
     std::ifstream in(file);
@@ -163,9 +165,9 @@ TEST_P(ReferenceScreen, LooksAsItsReference) {
     const fs::path log = out.path() / "log.txt";
     const std::string command =
         "GAME=" + quote(VANTRY_GAME_BINARY) + " OUT=" + quote(out.path().string()) +
-        " SIZES=" + size + " " + quote(std::string(VANTRY_SOURCE_DIR) +
-                                       "/tools/make_reference_screens.sh") +
-        " " + screen + " > " + quote(log.string()) + " 2>&1";
+        " SIZES=" + size + " " +
+        quote(std::string(VANTRY_SOURCE_DIR) + "/tools/make_reference_screens.sh") + " " + screen +
+        " > " + quote(log.string()) + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
 
     const fs::path shot = out.path() / (name + ".png");

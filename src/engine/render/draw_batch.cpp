@@ -41,6 +41,8 @@ void DrawBatch::begin(SDL_Renderer* renderer) {
     indices_.clear();
     drawCalls_ = 0;
     triangles_ = 0;
+    pixelsFilled_ = 0.0;
+    pixelsBlended_ = 0.0;
     target_ = {};
     if (renderer_) {
         // Untextured geometry blends with the renderer's draw mode.
@@ -77,11 +79,47 @@ void DrawBatch::flush() {
             }
             ++drawCalls_;
             triangles_ += static_cast<int>(drawn->size() / 3);
+            countFill(*drawn);
         }
     }
     vertices_.clear();
     indices_.clear();
     cutIndices_.clear();
+}
+
+double DrawBatch::targetArea() const {
+    return static_cast<double>(target_.right - target_.left) *
+           static_cast<double>(target_.bottom - target_.top);
+}
+
+void DrawBatch::countFill(const std::vector<int>& drawn) {
+    const int known = static_cast<int>(vertices_.size());
+    double area = 0.0;
+    const std::size_t whole = drawn.size() / 3 * 3;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        if (drawn[i] < 0 || drawn[i] >= known || drawn[i + 1] < 0 || drawn[i + 1] >= known ||
+            drawn[i + 2] < 0 || drawn[i + 2] >= known)
+            continue;
+        SDL_Vertex polygon[kMaxClippedCorners];
+        const int n =
+            clipTriangle(vertices_[static_cast<std::size_t>(drawn[i])],
+                         vertices_[static_cast<std::size_t>(drawn[i + 1])],
+                         vertices_[static_cast<std::size_t>(drawn[i + 2])], region_, polygon);
+        // The shoelace formula over the cut polygon; either winding counts.
+        double twice = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const SDL_FPoint& p = polygon[k].position;
+            const SDL_FPoint& q = polygon[(k + 1) % n].position;
+            twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+        }
+        area += std::fabs(twice) * 0.5;
+    }
+    pixelsFilled_ += area;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (texture_)
+        SDL_GetTextureBlendMode(texture_, &mode);
+    if (mode != SDL_BLENDMODE_NONE)
+        pixelsBlended_ += area;
 }
 
 void DrawBatch::orientRectangles() {
@@ -132,8 +170,7 @@ bool DrawBatch::needsCutting() {
         largestU = std::max(largestU, std::fabs(v.tex_coord.x));
         largestV = std::max(largestV, std::fabs(v.tex_coord.y));
     }
-    maxEdgeSquared_ =
-        longestFittingEdge(textureWidth_, textureHeight_, largestU, largestV);
+    maxEdgeSquared_ = longestFittingEdge(textureWidth_, textureHeight_, largestU, largestV);
     maxEdgeSquared_ *= maxEdgeSquared_;
     return outside || !regionFitsSoftwareRasterizer(region_, textureWidth_, textureHeight_,
                                                     largestU, largestV);
@@ -191,7 +228,8 @@ void DrawBatch::cutTriangle(const int (&t)[3]) {
     // goes as it is: cutting it would only move its texture by up to a texel (the renderer
     // rounds each corner's texture coordinate to a whole texel). Longer edges are split, so
     // that a neighbour that has to be split cannot leave a crack along a shared edge.
-    if (withinEdgeLimit(a, b, c) && fitsSoftwareRasterizer(a, b, c, textureWidth_, textureHeight_)) {
+    if (withinEdgeLimit(a, b, c) &&
+        fitsSoftwareRasterizer(a, b, c, textureWidth_, textureHeight_)) {
         cutIndices_.insert(cutIndices_.end(), t, t + 3);
         return;
     }
@@ -246,8 +284,7 @@ void DrawBatch::addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Ver
         // corner of one in the middle of the other's edge would be rounded off that edge).
         const bool shortEdges = withinEdgeLimit(p.v[0], p.v[1], p.v[2]);
         bool fits = false;
-        for (int turn = 0; turn < 3 && !fits && (shortEdges || p.depth >= kMaxSplitDepth);
-             ++turn) {
+        for (int turn = 0; turn < 3 && !fits && (shortEdges || p.depth >= kMaxSplitDepth); ++turn) {
             const SDL_Vertex& x = p.v[turn];
             const SDL_Vertex& y = p.v[(turn + 1) % 3];
             const SDL_Vertex& z = p.v[(turn + 2) % 3];

@@ -71,6 +71,12 @@ class DrawBatch {
     // Counters since begin(): SDL_RenderGeometry calls and triangles submitted (after cutting).
     int drawCalls() const { return drawCalls_; }
     int triangles() const { return triangles_; }
+    // The area submitted since begin(), cut to the region each run was drawn in, in pixels: all
+    // of it, and the part drawn with blending (untextured geometry always blends).
+    double pixelsFilled() const { return pixelsFilled_; }
+    double pixelsBlended() const { return pixelsBlended_; }
+    // The area of the whole target, in pixels.
+    double targetArea() const;
     // The region geometry is cut to now, in pixels.
     const ClipRegion& region() const { return region_; }
 
@@ -94,6 +100,8 @@ class DrawBatch {
     // Appends a triangle with corners of its own (so the renderer pairs it with nothing),
     // split until each piece fits the rasteriser.
     void addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    // Adds the area of the triangles about to be drawn to the fill counters.
+    void countFill(const std::vector<int>& drawn);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -108,6 +116,8 @@ class DrawBatch {
     std::vector<int> cutIndices_;
     int drawCalls_ = 0;
     int triangles_ = 0;
+    double pixelsFilled_ = 0.0;
+    double pixelsBlended_ = 0.0;
 };
 
 }  // namespace engine
