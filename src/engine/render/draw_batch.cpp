@@ -25,7 +25,18 @@ float lengthSquared(const SDL_Vertex& p, const SDL_Vertex& q) {
     return dx * dx + dy * dy;
 }
 
+// What an opaque texture's user data points at.
+char opaqueMark;
+
 }  // namespace
+
+void markOpaque(SDL_Texture* texture) {
+    SDL_SetTextureUserData(texture, &opaqueMark);
+}
+
+bool isMarkedOpaque(SDL_Texture* texture) {
+    return texture && SDL_GetTextureUserData(texture) == &opaqueMark;
+}
 
 DrawBatch::DrawBatch() {
     vertices_.reserve(1024);
@@ -69,6 +80,7 @@ void DrawBatch::flush() {
             drawn = &cutIndices_;
         }
         if (!drawn->empty()) {
+            chooseBlendMode();
             if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
                                    static_cast<int>(vertices_.size()), drawn->data(),
                                    static_cast<int>(drawn->size())) != 0) {
@@ -85,6 +97,15 @@ void DrawBatch::flush() {
     vertices_.clear();
     indices_.clear();
     cutIndices_.clear();
+}
+
+void DrawBatch::chooseBlendMode() {
+    if (!isMarkedOpaque(texture_))
+        return;
+    bool opaque = true;
+    for (const SDL_Vertex& v : vertices_)
+        opaque = opaque && v.color.a == 255;
+    SDL_SetTextureBlendMode(texture_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 double DrawBatch::targetArea() const {

@@ -21,6 +21,11 @@ inline Color modulate(Color x, Color y) {
     return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
 }
 
+// Marks a texture whose every pixel is opaque: a run drawn with it in opaque colours goes
+// without blending (the same pixels for far less work in the software renderer).
+void markOpaque(SDL_Texture* texture);
+bool isMarkedOpaque(SDL_Texture* texture);
+
 // Collects textured, coloured triangles and hands them to SDL_RenderGeometry, one call per run
 // of geometry with the same texture and clip rectangle. Its buffers are kept between frames,
 // so once they have grown to a frame's size drawing allocates nothing.
@@ -100,6 +105,8 @@ class DrawBatch {
     // Appends a triangle with corners of its own (so the renderer pairs it with nothing),
     // split until each piece fits the rasteriser.
     void addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    // Blending off for a run of an opaque texture in opaque colours, on otherwise.
+    void chooseBlendMode();
     // Adds the area of the triangles about to be drawn to the fill counters.
     void countFill(const std::vector<int>& drawn);
 
