@@ -53,7 +53,7 @@ TEST(DrawFill, CountsTheCutAreaOfWhatIsDrawnAndTheBlendedPart) {
         {"inside, opaque", opaque, 255, 10, 10, 30, 20, std::nullopt, 200, 0},
         {"inside, opaque but fading", opaque, 254, 10, 10, 30, 20, std::nullopt, 200, 200},
         {"inside, blended", blended, 255, 10, 10, 30, 20, std::nullopt, 200, 200},
-        {"untextured, opaque", nullptr, 255, 10, 10, 30, 20, std::nullopt, 200, 200},
+        {"untextured, opaque", nullptr, 255, 10, 10, 30, 20, std::nullopt, 200, 0},
         {"untextured, translucent", nullptr, 100, 10, 10, 30, 20, std::nullopt, 200, 200},
         {"across the top-left corner", blended, 255, -10, -10, 30, 10, std::nullopt, 300, 300},
         {"over the whole target and far beyond", opaque, 255, -5000, -5000, 5000, 5000,

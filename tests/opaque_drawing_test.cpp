@@ -1,5 +1,5 @@
-// Pictures without a transparent pixel, drawn in opaque colours, go without blending: the same
-// pixels for less work. A fading tint, or one transparent pixel, keeps
+// Pictures without a transparent pixel, and untextured fills, drawn in opaque colours go without
+// blending: the same pixels for less work. A fading tint, or one transparent pixel, keeps
 // blending on.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -49,6 +49,7 @@ TEST(OpaqueDrawing, BlendsOnlyWhereAPixelOrTheTintIsTranslucent) {
         {"a picture with one transparent pixel", holed.get(), 255, true, 0},
         // The mode is chosen per run, so the fade does not stick to the picture.
         {"the opaque picture again", opaque.get(), 255, false, 0},
+        {"an untextured fill in an opaque colour", nullptr, 255, false, 0},
         {"an untextured fill, translucent", nullptr, 128, true, 127},
     };
     for (const Case& c : cases) {

@@ -100,12 +100,16 @@ void DrawBatch::flush() {
 }
 
 void DrawBatch::chooseBlendMode() {
-    if (!isMarkedOpaque(texture_))
+    if (texture_ && !isMarkedOpaque(texture_))
         return;
     bool opaque = true;
     for (const SDL_Vertex& v : vertices_)
         opaque = opaque && v.color.a == 255;
-    SDL_SetTextureBlendMode(texture_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (texture_)
+        SDL_SetTextureBlendMode(texture_, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
 }
 
 double DrawBatch::targetArea() const {
@@ -139,6 +143,8 @@ void DrawBatch::countFill(const std::vector<int>& drawn) {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     if (texture_)
         SDL_GetTextureBlendMode(texture_, &mode);
+    else
+        SDL_GetRenderDrawBlendMode(renderer_, &mode);
     if (mode != SDL_BLENDMODE_NONE)
         pixelsBlended_ += area;
 }

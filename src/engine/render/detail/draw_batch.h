@@ -22,7 +22,8 @@ inline Color modulate(Color x, Color y) {
 }
 
 // Marks a texture whose every pixel is opaque: a run drawn with it in opaque colours goes
-// without blending (the same pixels for far less work in the software renderer).
+// without blending (the same pixels for far less work in the software renderer), as does an
+// untextured run in opaque colours.
 void markOpaque(SDL_Texture* texture);
 bool isMarkedOpaque(SDL_Texture* texture);
 
@@ -77,7 +78,7 @@ class DrawBatch {
     int drawCalls() const { return drawCalls_; }
     int triangles() const { return triangles_; }
     // The area submitted since begin(), cut to the region each run was drawn in, in pixels: all
-    // of it, and the part drawn with blending (untextured geometry always blends).
+    // of it, and the part drawn with blending.
     double pixelsFilled() const { return pixelsFilled_; }
     double pixelsBlended() const { return pixelsBlended_; }
     // The area of the whole target, in pixels.
