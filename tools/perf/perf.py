@@ -5,9 +5,9 @@ Start-up: wall time (median of RUNS alternating runs of each), instructions (cal
 peak memory of `--headless --frames 1` for a new player, beside vantry-bare-sdl. Then, on each
 screen at each size: instructions per frame (callgrind, the difference between a run that
 stops just before the screen's measured frames and one that draws them, divided by their
-number: no start-up, no undrawn frame, no screenshot writing in it), and from a drawn run of
-the same screen with --stats-from: the draw median, heap calls and allocations per frame and
-the screens filled and blended per frame. Instruction counts do not depend on the machine's
+number, after two drawn frames in both: no start-up, no first-use loading, no undrawn frame and
+no screenshot writing in it), and from a drawn run of the same screen with --stats-from: the
+draw median, heap calls and allocations per frame and the screens filled and blended per frame. Instruction counts do not depend on the machine's
 load; times do.
 
     tools/perf/perf.py BUILD_DIR        (make perf runs it on build/release)
@@ -43,6 +43,7 @@ SCREENS = {
 }
 SIZES = ["960x640", "1280x720", "1920x1080"]
 CALLGRIND_FRAMES = 3
+WARM_UP = 2
 
 
 def callgrind_total(out_file):
@@ -114,11 +115,18 @@ def startup(game, bare, runs, work):
 
 def screen_instructions(game, name, size):
     lines, first, args = SCREENS[name]
-    shots = "".join("%d screenshot %s\n" % (first + 1 + i, os.path.join(game.work, "%s-%s-%d.png"
-                                                                         % (name, size, i)))
-                    for i in range(CALLGRIND_FRAMES))
-    drawn = game.script(lines + shots + "%d quit\n" % (first + CALLGRIND_FRAMES))
-    before = game.script(lines + "%d quit\n" % first)
+    # Under --no-draw a screenshot at frame f draws frame f - 1. Both runs draw the WARM_UP
+    # frames before the measured ones, so that loading pictures and rasterising text on first
+    # use stays out of the difference.
+    def shots(frames):
+        return "".join("%d screenshot %s\n" % (f + 1, os.path.join(game.work, "%s-%s-%d.png"
+                                                                    % (name, size, f)))
+                       for f in frames)
+    warm_up = range(first - WARM_UP, first)
+    measured = range(first, first + CALLGRIND_FRAMES)
+    drawn = game.script(lines + shots(warm_up) + shots(measured) +
+                        "%d quit\n" % (first + CALLGRIND_FRAMES))
+    before = game.script(lines + shots(warm_up) + "%d quit\n" % first)
     toggle = "*FrameLoop::runFrame*"
     common = ["--no-draw", "--size", size, *args]
     a = callgrind(game.command(*common, "--play-input", drawn), game.work, toggle)
