@@ -25,17 +25,14 @@ float lengthSquared(const SDL_Vertex& p, const SDL_Vertex& q) {
     return dx * dx + dy * dy;
 }
 
-// What an opaque texture's user data points at.
-char opaqueMark;
-
 }  // namespace
 
-void markOpaque(SDL_Texture* texture) {
-    SDL_SetTextureUserData(texture, &opaqueMark);
+void setTextureSource(SDL_Texture* texture, TextureSource* source) {
+    SDL_SetTextureUserData(texture, source);
 }
 
-bool isMarkedOpaque(SDL_Texture* texture) {
-    return texture && SDL_GetTextureUserData(texture) == &opaqueMark;
+const TextureSource* textureSource(SDL_Texture* texture) {
+    return texture ? static_cast<const TextureSource*>(SDL_GetTextureUserData(texture)) : nullptr;
 }
 
 DrawBatch::DrawBatch() {
@@ -46,6 +43,7 @@ DrawBatch::DrawBatch() {
 
 void DrawBatch::begin(SDL_Renderer* renderer) {
     renderer_ = renderer;
+    copies_.begin(renderer);
     texture_ = nullptr;
     transform_ = ScreenTransform::identity();
     vertices_.clear();
@@ -81,14 +79,7 @@ void DrawBatch::flush() {
         }
         if (!drawn->empty()) {
             chooseBlendMode();
-            if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
-                                   static_cast<int>(vertices_.size()), drawn->data(),
-                                   static_cast<int>(drawn->size())) != 0) {
-                static bool reported = false;
-                if (!reported)
-                    Log::error(std::string("Drawing failed: ") + SDL_GetError());
-                reported = true;
-            }
+            submit(*drawn);
             ++drawCalls_;
             triangles_ += static_cast<int>(drawn->size() / 3);
             countFill(*drawn);
@@ -99,8 +90,99 @@ void DrawBatch::flush() {
     cutIndices_.clear();
 }
 
+void DrawBatch::render(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount) {
+    if (indexCount <= 0)
+        return;
+    if (SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount) != 0) {
+        static bool reported = false;
+        if (!reported)
+            Log::error(std::string("Drawing failed: ") + SDL_GetError());
+        reported = true;
+    }
+}
+
+bool DrawBatch::scaledCopyOf(const UprightQuad& quad, SDL_Rect& from, SDL_Rect& to) const {
+    const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
+    const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
+    // As the renderer takes the rectangles: texels and pixels truncated, sizes as differences.
+    from.x = texelOf(a.tex_coord.x, textureWidth_);
+    from.y = texelOf(a.tex_coord.y, textureHeight_);
+    from.w = texelOf(b.tex_coord.x, textureWidth_) - from.x;
+    from.h = texelOf(b.tex_coord.y, textureHeight_) - from.y;
+    if (from.w <= 0 || from.h <= 0 || from.x < 0 || from.y < 0 || from.x + from.w > textureWidth_ ||
+        from.y + from.h > textureHeight_)
+        return false;  // mirrored, or beyond the texture: SDL's own way
+    if (!(std::fabs(a.position.x) < 1e6f && std::fabs(a.position.y) < 1e6f &&
+          std::fabs(b.position.x) < 1e6f && std::fabs(b.position.y) < 1e6f))
+        return false;
+    to.x = static_cast<int>(a.position.x);
+    to.y = static_cast<int>(a.position.y);
+    to.w = static_cast<int>(b.position.x - a.position.x);
+    to.h = static_cast<int>(b.position.y - a.position.y);
+    if (to.w <= 0 || to.h <= 0 || (to.w == from.w && to.h == from.h))
+        return false;
+    // Wholly inside the region, so SDL would neither clip the copy nor take another path.
+    return static_cast<float>(to.x) >= region_.left && static_cast<float>(to.y) >= region_.top &&
+           static_cast<float>(to.x + to.w) <= region_.right &&
+           static_cast<float>(to.y + to.h) <= region_.bottom;
+}
+
+void DrawBatch::submit(const std::vector<int>& drawn) {
+    const TextureSource* source = textureSource(texture_);
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (texture_)
+        SDL_GetTextureBlendMode(texture_, &mode);
+    const int known = static_cast<int>(vertices_.size());
+    bool valid = true;
+    for (int i : drawn)
+        valid = valid && i >= 0 && i < known;
+    if (!source || !source->pixels || mode == SDL_BLENDMODE_NONE || !valid) {
+        render(texture_, vertices_.data(), known, drawn.data(), static_cast<int>(drawn.size()));
+        return;
+    }
+    // The renderer's walk: a triangle pairs with the next one into a copied rectangle, or goes
+    // alone. Each rectangle it would copy blended and scaled goes as a copy of its own.
+    std::size_t start = 0;
+    bool pending = false;
+    const std::size_t whole = drawn.size() / 3 * 3;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        if (!pending) {
+            pending = true;
+            continue;
+        }
+        const int first[3] = {drawn[i - 3], drawn[i - 2], drawn[i - 1]};
+        const int second[3] = {drawn[i], drawn[i + 1], drawn[i + 2]};
+        UprightQuad quad;
+        if (!findUprightQuad(vertices_.data(), first, second, true, quad))
+            continue;
+        pending = false;
+        SDL_Rect from;
+        SDL_Rect to;
+        if (!scaledCopyOf(quad, from, to))
+            continue;
+        SDL_Texture* copy = copies_.get(*source, from, to.w, to.h);
+        if (!copy)
+            continue;
+        render(texture_, vertices_.data(), known, drawn.data() + start,
+               static_cast<int>(i - 3 - start));
+        const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
+        const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
+        const SDL_Vertex corners[4] = {{a.position, a.color, {0.0f, 0.0f}},
+                                       {{b.position.x, a.position.y}, a.color, {1.0f, 0.0f}},
+                                       {b.position, a.color, {1.0f, 1.0f}},
+                                       {{a.position.x, b.position.y}, a.color, {0.0f, 1.0f}}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        render(copy, corners, 4, order, 6);
+        start = i + 3;
+    }
+    render(texture_, vertices_.data(), known, drawn.data() + start,
+           static_cast<int>(drawn.size() - start));
+}
+
 void DrawBatch::chooseBlendMode() {
-    if (texture_ && !isMarkedOpaque(texture_))
+    const TextureSource* source = textureSource(texture_);
+    if (texture_ && !(source && source->opaque))
         return;
     bool opaque = true;
     for (const SDL_Vertex& v : vertices_)

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/render/detail/draw_batch.h"
 #include "engine/render/detail/render_device.h"
+#include "engine/render/detail/texture_source.h"
 #include "engine/resources/file_text.h"
 #include "engine/resources/json_reader.h"
 #include "engine/resources/resources.h"
@@ -184,8 +184,13 @@ SDL_Texture* Texture::sdlTexture() {
     }
     SDL_SetTextureBlendMode(sdlTexture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdlTexture_, SDL_ScaleModeLinear);
-    if (fullyOpaque(surface_))
-        markOpaque(sdlTexture_);
+    static std::uint64_t made = 0;
+    if (!source_)
+        source_ = std::make_unique<TextureSource>();
+    source_->opaque = fullyOpaque(surface_);
+    source_->pixels = surface_;
+    source_->id = ++made;
+    setTextureSource(sdlTexture_, source_.get());
     epoch_ = device->epoch();
     return sdlTexture_;
 }

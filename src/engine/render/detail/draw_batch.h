@@ -7,6 +7,7 @@
 
 #include "engine/math/color.h"
 #include "engine/render/detail/clip.h"
+#include "engine/render/detail/scaled_copies.h"
 #include "engine/render/screen_transform.h"
 
 namespace engine {
@@ -20,12 +21,6 @@ inline SDL_Color toSdlColor(Color c) {
 inline Color modulate(Color x, Color y) {
     return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a};
 }
-
-// Marks a texture whose every pixel is opaque: a run drawn with it in opaque colours goes
-// without blending (the same pixels for far less work in the software renderer), as does an
-// untextured run in opaque colours.
-void markOpaque(SDL_Texture* texture);
-bool isMarkedOpaque(SDL_Texture* texture);
 
 // Collects textured, coloured triangles and hands them to SDL_RenderGeometry, one call per run
 // of geometry with the same texture and clip rectangle. Its buffers are kept between frames,
@@ -106,8 +101,17 @@ class DrawBatch {
     // Appends a triangle with corners of its own (so the renderer pairs it with nothing),
     // split until each piece fits the rasteriser.
     void addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
-    // Blending off for a run of an opaque texture in opaque colours, on otherwise.
+    // Blending off for a run of an opaque picture, or an untextured run, in opaque colours (the
+    // same pixels for far less work in the software renderer); on otherwise.
     void chooseBlendMode();
+    // Hands the run's triangles to SDL. Upright pictures that SDL would copy blended at
+    // another size go as copies made at that size (ScaledCopies), in their place in the run.
+    void submit(const std::vector<int>& drawn);
+    void render(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                const int* indices, int indexCount);
+    // The texture SDL would take for the quad, and the size it would copy it at, when that is
+    // a blended copy at another size wholly inside the region; false otherwise.
+    bool scaledCopyOf(const UprightQuad& quad, SDL_Rect& from, SDL_Rect& to) const;
     // Adds the area of the triangles about to be drawn to the fill counters.
     void countFill(const std::vector<int>& drawn);
 
@@ -126,6 +130,7 @@ class DrawBatch {
     int triangles_ = 0;
     double pixelsFilled_ = 0.0;
     double pixelsBlended_ = 0.0;
+    ScaledCopies copies_;
 };
 
 }  // namespace engine
