@@ -15,7 +15,7 @@ SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_s
 
 PREFIX ?= /usr/local
 
-.PHONY: play test deps android-deps android-check install-missing release debug asan bench solve solve-themes install format clean
+.PHONY: play test deps android-deps android-check install-missing release debug asan bench solve solve-themes install format clean perf size
 
 play: release
 	./build/release/vantry-golf $(ARGS)
@@ -48,6 +48,18 @@ solve-themes: deps
 	cmake --build build/solve -j $(JOBS) --target vantry_tests
 	VANTRY_SOLVER_THEMES=1 VANTRY_SOLVER_JOBS=$(JOBS) VANTRY_SOLVER_THEME=$(THEME) \
 		./build/solve/tests/vantry_tests --gtest_filter='CourseSolverThemesFull.*'
+
+# What the game costs beside a bare SDL program: start-up wall time, instructions and peak
+# memory, and per screen and size the instructions, draw median, heap calls and pixels filled
+# per frame (tools/perf/perf.py; RUNS, JOBS, SCREENS, SIZES, JSON as it says). Needs valgrind.
+perf: PACKAGES += valgrind
+perf: release
+	cmake --build build/release -j $(JOBS) --target vantry-bare-sdl
+	python3 tools/perf/perf.py build/release
+
+# The package's size (stripped binary plus data) and what dominates it.
+size: release
+	tools/perf/size.sh build/release
 
 # Installs only what is missing, so a second run is quick and quiet.
 deps:

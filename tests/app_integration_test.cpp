@@ -527,6 +527,31 @@ TEST_F(AppRun, ScreenshotAndStatsFiles) {
     EXPECT_GT(stats["peak_rss_mb"].get<double>(), 0.0);
 }
 
+TEST_F(AppRun, StatsFromAFrameCountOnlyThatFrameOnAndTheScreensFilled) {
+    auto statsOf = [&](const std::string& name, const std::string& extra) {
+        fs::remove_all(dir_ / "data");
+        RunResult r = run(dataArgs() + " --frames 40 --size 320x240 --stats " +
+                          quote(path(name)) + extra);
+        EXPECT_EQ(r.status, 0) << r.output;
+        return report(name);
+    };
+    const nlohmann::json drawn = statsOf("drawn.json", " --stats-from 30");
+    EXPECT_EQ(drawn["frames"], 10);
+    // The backdrop alone covers the screen; the menu's pictures blend over it.
+    EXPECT_GE(drawn["screens_filled_per_frame"]["median"].get<double>(), 1.0);
+    EXPECT_GT(drawn["screens_blended_per_frame"]["median"].get<double>(), 0.0);
+    EXPECT_LE(drawn["screens_blended_per_frame"]["max"].get<double>(),
+              drawn["screens_filled_per_frame"]["max"].get<double>());
+    EXPECT_TRUE(drawn["heap_calls_per_frame"]["median"].is_number_unsigned());
+
+    const nlohmann::json undrawn = statsOf("undrawn.json", " --no-draw");
+    EXPECT_EQ(undrawn["frames"], 40);
+    EXPECT_EQ(undrawn["screens_filled_per_frame"]["max"].get<double>(), 0.0);
+    // Past the run's end nothing is counted, and the file still says so.
+    const nlohmann::json none = statsOf("none.json", " --stats-from 40");
+    EXPECT_EQ(none["frames"], 0);
+}
+
 TEST_F(AppRun, AnUndrawnRunReportsAndShowsWhatTheDrawnRunDoes) {
     // Shots, a report mid-way and one at the end, a screenshot in the script and one at the end.
     write("s.txt", "1 press\n4 release\n9 screenshot " + path("mid-%s.png") + "\n12 report " +

@@ -65,7 +65,8 @@ TEST(FrameStatsTest, NearestRankPercentilesForEachSeries) {
         FrameStats stats(c.samples.size());
         // Draw times and allocations get values of their own so that series cannot mix.
         for (int s : c.samples)
-            stats.addFrame(s * 0.5, s * 10.0, static_cast<std::uint64_t>(s) * 3);
+            stats.addFrame(s * 0.5, s * 10.0, static_cast<std::uint64_t>(s) * 3,
+                           {static_cast<std::uint64_t>(s) * 7, s * 0.25, s * 0.125});
         json j = json::parse(stats.toJson());
         EXPECT_EQ(j["frames"], c.samples.size());
         EXPECT_DOUBLE_EQ(j["update_ms"]["median"].get<double>(), c.median * 0.5);
@@ -76,6 +77,13 @@ TEST(FrameStatsTest, NearestRankPercentilesForEachSeries) {
         EXPECT_DOUBLE_EQ(j["draw_ms"]["max"].get<double>(), c.max * 10.0);
         EXPECT_EQ(j["allocations_per_frame"]["median"].get<std::uint64_t>(), c.median * 3u);
         EXPECT_EQ(j["allocations_per_frame"]["max"].get<std::uint64_t>(), c.max * 3u);
+        EXPECT_EQ(j["heap_calls_per_frame"]["median"].get<std::uint64_t>(), c.median * 7u);
+        EXPECT_EQ(j["heap_calls_per_frame"]["max"].get<std::uint64_t>(), c.max * 7u);
+        EXPECT_DOUBLE_EQ(j["screens_filled_per_frame"]["median"].get<double>(), c.median * 0.25);
+        EXPECT_DOUBLE_EQ(j["screens_filled_per_frame"]["max"].get<double>(), c.max * 0.25);
+        EXPECT_DOUBLE_EQ(j["screens_blended_per_frame"]["median"].get<double>(),
+                         c.median * 0.125);
+        EXPECT_DOUBLE_EQ(j["screens_blended_per_frame"]["max"].get<double>(), c.max * 0.125);
     }
 }
 
@@ -84,11 +92,15 @@ TEST(FrameStatsTest, JsonHasExactlyTheAgreedKeys) {
     stats.addFrame(1.0, 2.0, 0);
     json j = json::parse(stats.toJson());
     using Keys = std::set<std::string>;
-    EXPECT_EQ(keysOf(j),
-              (Keys{"frames", "update_ms", "draw_ms", "allocations_per_frame", "peak_rss_mb"}));
+    EXPECT_EQ(keysOf(j), (Keys{"frames", "update_ms", "draw_ms", "allocations_per_frame",
+                               "heap_calls_per_frame", "screens_filled_per_frame",
+                               "screens_blended_per_frame", "peak_rss_mb"}));
     EXPECT_EQ(keysOf(j["update_ms"]), (Keys{"median", "p99", "max"}));
     EXPECT_EQ(keysOf(j["draw_ms"]), (Keys{"median", "p99", "max"}));
     EXPECT_EQ(keysOf(j["allocations_per_frame"]), (Keys{"median", "max"}));
+    for (const char* key :
+         {"heap_calls_per_frame", "screens_filled_per_frame", "screens_blended_per_frame"})
+        EXPECT_EQ(keysOf(j[key]), (Keys{"median", "max"})) << key;
     EXPECT_TRUE(j["frames"].is_number_unsigned());
     EXPECT_TRUE(j["peak_rss_mb"].is_number());
 }

@@ -9,4 +9,9 @@ namespace engine {
 // frame statistics and the no-allocation checks read differences of this counter.
 std::uint64_t allocationCount();
 
+// Number of calls to malloc, calloc, realloc, aligned_alloc and the other C allocation
+// functions since the process started, from any library (operator new counts here too, as it
+// calls malloc).
+std::uint64_t heapCallCount();
+
 }  // namespace engine

@@ -347,6 +347,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         std::uint64_t expected = options.frames ? *options.frames : 36000;
         FrameStats stats(static_cast<std::size_t>(expected));
         double drawMs = 0.0;
+        FrameCosts costs;
 
         // Input is read before the frame runs so that a script's quit can end the run before
         // its frame; the loop's input stage then only records what this frame saw (before the
@@ -361,6 +362,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
                 game->tick();
         };
         stages.draw = [&] {
+            costs.screensFilled = 0.0;
+            costs.screensBlended = 0.0;
             if (!drawSchedule.draws(Time::clock().frame)) {
                 drawMs = 0.0;
                 return;
@@ -370,6 +373,8 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             engine.draw();
             display->present();
             drawMs = millisecondsSince(start);
+            costs.screensFilled = engine.render().lastFrame().screensFilled;
+            costs.screensBlended = engine.render().lastFrame().screensBlended;
         };
 
         // Script commands other than input run at the start of their frame, in file order.
@@ -412,6 +417,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         while (!quit && (!options.frames || Time::clock().frame < *options.frames)) {
             Clock::time_point frameStart = Clock::now();
             std::uint64_t allocationsBefore = allocationCount();
+            std::uint64_t heapCallsBefore = heapCallCount();
 
             std::uint64_t frame = Time::clock().frame;
             Input::beginFrame();
@@ -423,6 +429,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
                 if (window.waited()) {
                     frameStart = Clock::now();
                     allocationsBefore = allocationCount();
+                    heapCallsBefore = heapCallCount();
                 }
                 delta = window.nextDelta(frameStart);
                 windowSettings->follow(*display, frameStart);
@@ -442,7 +449,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
                 quit = true;
 
             double totalMs = millisecondsSince(frameStart);
-            stats.addFrame(totalMs - drawMs, drawMs, allocationCount() - allocationsBefore);
+            costs.heapCalls = heapCallCount() - heapCallsBefore;
+            if (frame >= options.statsFrom)
+                stats.addFrame(totalMs - drawMs, drawMs, allocationCount() - allocationsBefore,
+                               costs);
         }
 
         if (windowSettings) {

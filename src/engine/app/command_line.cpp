@@ -70,7 +70,11 @@ constexpr OptionInfo kOptions[] = {
     {"screenshot", "FILE", "When the run ends, save the last frame to FILE as a PNG image."},
     {"stats", "FILE",
      "When the run ends, write frame statistics to FILE as JSON: frame count, update\n"
-     "and draw times (median, p99, max, in ms), allocations per frame and peak memory."},
+     "and draw times (median, p99, max, in ms), allocations and heap calls per frame,\n"
+     "the screens filled (all and blended) and peak memory."},
+    {"stats-from", "FRAME",
+     "With --stats: count only frames FRAME and later (from 0), so that a measure of one\n"
+     "screen leaves out the frames that lead to it."},
     {"control", "rotate|pull",
      "Play with this shot control instead of the configured one: rotate (the swinging\n"
      "arrow and the power gauge) or pull (the slingshot)."},
@@ -153,12 +157,15 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
         if (!parseFrameSeconds(value, seconds))
             return option + ": " + quoted(value) + " is not a number of seconds from 0.0001 to 1";
         options.fixedDt = seconds;
-    } else if (name == "frames" || name == "seed") {
+    } else if (name == "frames" || name == "seed" || name == "stats-from") {
         std::uint64_t n = 0;
         if (!parseUnsigned(value, n))
             return option + ": " + quoted(value) + " is not a non-negative integer" +
                    (name == "seed" ? " (unsigned 64-bit)" : "");
-        (name == "frames" ? options.frames : options.seed) = n;
+        if (name == "stats-from")
+            options.statsFrom = n;
+        else
+            (name == "frames" ? options.frames : options.seed) = n;
     } else if (name == "size") {
         std::size_t x = value.find_first_of("xX");
         int w = 0;

@@ -27,6 +27,8 @@ struct Options {
     std::optional<std::string> report;
     std::optional<std::string> screenshot;
     std::optional<std::string> stats;
+    // The first frame the statistics count.
+    std::uint64_t statsFrom = 0;
     // The game's shot control for the run: "rotate" or "pull".
     std::optional<std::string> control;
     // The game plays itself; its presses and releases land within +-autoplayJitterMs of their

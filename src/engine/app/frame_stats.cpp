@@ -18,10 +18,9 @@ std::size_t nearestRank(std::size_t n, int percent) {
 }
 
 // Zero when there are no samples.
-template <typename T>
-T percentileOf(std::vector<T> samples, int percent) {
+double percentileOf(std::vector<double> samples, int percent) {
     if (samples.empty())
-        return T{};
+        return 0.0;
     auto nth =
         samples.begin() + static_cast<std::ptrdiff_t>(nearestRank(samples.size(), percent) - 1);
     std::nth_element(samples.begin(), nth, samples.end());
@@ -35,48 +34,64 @@ double peakRssMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
 }
 
+std::uint64_t whole(double count) {
+    return static_cast<std::uint64_t>(std::llround(count));
+}
+
 }  // namespace
+
+void FrameStats::Series::add(double sample, std::size_t capacity) {
+    max = std::max(max, sample);
+    histogram.add(sample);
+    if (samples.size() < capacity)
+        samples.push_back(sample);
+}
+
+double FrameStats::Series::percentile(int percent, bool exact) const {
+    return exact ? percentileOf(samples, percent) : histogram.percentile(percent);
+}
 
 FrameStats::FrameStats(std::size_t expectedFrames)
     : capacity_(std::min(expectedFrames, kExactFrames)) {
-    updateMs_.reserve(capacity_);
-    drawMs_.reserve(capacity_);
-    allocations_.reserve(capacity_);
+    for (Series* s : {&update_, &draw_, &allocations_, &heapCalls_, &filled_, &blended_})
+        s->samples.reserve(capacity_);
 }
 
-void FrameStats::addFrame(double updateMs, double drawMs, std::uint64_t allocations) {
+void FrameStats::addFrame(double updateMs, double drawMs, std::uint64_t allocations,
+                          const FrameCosts& costs) {
     ++frames_;
-    maxUpdateMs_ = std::max(maxUpdateMs_, updateMs);
-    maxDrawMs_ = std::max(maxDrawMs_, drawMs);
-    maxAllocations_ = std::max(maxAllocations_, allocations);
-    updateHistogram_.add(updateMs);
-    drawHistogram_.add(drawMs);
-    allocationHistogram_.add(static_cast<double>(allocations));
-    if (updateMs_.size() >= capacity_)
-        return;
-    updateMs_.push_back(updateMs);
-    drawMs_.push_back(drawMs);
-    allocations_.push_back(allocations);
+    update_.add(updateMs, capacity_);
+    draw_.add(drawMs, capacity_);
+    allocations_.add(static_cast<double>(allocations), capacity_);
+    heapCalls_.add(static_cast<double>(costs.heapCalls), capacity_);
+    filled_.add(costs.screensFilled, capacity_);
+    blended_.add(costs.screensBlended, capacity_);
 }
 
 std::string FrameStats::toJson() const {
     // Every frame's sample is kept in a short run; a longer one reads its histograms.
-    const bool exact = frames_ <= updateMs_.size();
-    auto timing = [exact](const std::vector<double>& samples, const LogHistogram& histogram,
-                          double max) {
+    const bool exact = frames_ <= update_.samples.size();
+    auto timing = [exact](const Series& s) {
         return nlohmann::json{
-            {"median", exact ? percentileOf(samples, 50) : histogram.percentile(50)},
-            {"p99", exact ? percentileOf(samples, 99) : histogram.percentile(99)},
-            {"max", max}};
+            {"median", s.percentile(50, exact)}, {"p99", s.percentile(99, exact)}, {"max", s.max}};
     };
-    const std::uint64_t medianAllocations =
-        exact ? percentileOf(allocations_, 50)
-              : static_cast<std::uint64_t>(std::llround(allocationHistogram_.percentile(50)));
+    auto count = [exact](const Series& s) {
+        return nlohmann::json{{"median", whole(s.percentile(50, exact))}, {"max", whole(s.max)}};
+    };
+    // Screens to a thousandth: finer than any drawn difference that matters.
+    auto screens = [exact](const Series& s) {
+        auto rounded = [](double x) { return std::round(x * 1000.0) / 1000.0; };
+        return nlohmann::json{{"median", rounded(s.percentile(50, exact))},
+                              {"max", rounded(s.max)}};
+    };
     nlohmann::json j = {
         {"frames", frames_},
-        {"update_ms", timing(updateMs_, updateHistogram_, maxUpdateMs_)},
-        {"draw_ms", timing(drawMs_, drawHistogram_, maxDrawMs_)},
-        {"allocations_per_frame", {{"median", medianAllocations}, {"max", maxAllocations_}}},
+        {"update_ms", timing(update_)},
+        {"draw_ms", timing(draw_)},
+        {"allocations_per_frame", count(allocations_)},
+        {"heap_calls_per_frame", count(heapCalls_)},
+        {"screens_filled_per_frame", screens(filled_)},
+        {"screens_blended_per_frame", screens(blended_)},
         {"peak_rss_mb", peakRssMegabytes()},
     };
     return dumpJson(j);

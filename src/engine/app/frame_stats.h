@@ -9,12 +9,24 @@
 
 namespace engine {
 
-// Per-frame timings and allocation counts of a run, summarised as JSON:
+// What a frame cost besides its time.
+struct FrameCosts {
+    // Calls to malloc, calloc, realloc, aligned_alloc and the like, from every library.
+    std::uint64_t heapCalls = 0;
+    // The area of everything drawn, cut to the target, and of the part drawn with blending, in
+    // screens (the target's area).
+    double screensFilled = 0.0;
+    double screensBlended = 0.0;
+};
+
+// Per-frame timings and costs of a run, summarised as JSON:
 //   {"frames": N, "update_ms": {"median", "p99", "max"}, "draw_ms": {"median", "p99", "max"},
-//    "allocations_per_frame": {"median", "max"}, "peak_rss_mb": X}
+//    "allocations_per_frame": {"median", "max"}, "heap_calls_per_frame": {"median", "max"},
+//    "screens_filled_per_frame": {"median", "max"}, "screens_blended_per_frame": {...},
+//    "peak_rss_mb": X}
 // Percentiles use the nearest-rank method: the p-th percentile of n sorted samples is the
 // sample at 1-based rank ceil(p/100 * n). Memory is fixed whatever the run's length (about
-// 300 KB, all taken at construction; addFrame() never allocates): a run of up to
+// 600 KB, all taken at construction; addFrame() never allocates): a run of up to
 // kExactFrames frames keeps every sample and its percentiles are exact, measured values; a
 // longer one reads them from log-spaced histograms of every frame (LogHistogram), exact where
 // no other value lies within 1 % of the one at that rank and within 0.5 % otherwise. The
@@ -26,22 +38,31 @@ class FrameStats {
     // Keeps room for the samples of min(expectedFrames, kExactFrames) frames.
     explicit FrameStats(std::size_t expectedFrames);
 
-    void addFrame(double updateMs, double drawMs, std::uint64_t allocations);
+    void addFrame(double updateMs, double drawMs, std::uint64_t allocations,
+                  const FrameCosts& costs = {});
     std::uint64_t frames() const { return frames_; }
     std::string toJson() const;
 
   private:
+    // One measure's samples (the first capacity of them), histogram and maximum.
+    struct Series {
+        std::vector<double> samples;
+        LogHistogram histogram;
+        double max = 0.0;
+
+        void add(double sample, std::size_t capacity);
+        // Exact while every frame's sample is kept.
+        double percentile(int percent, bool exact) const;
+    };
+
     std::size_t capacity_;
     std::uint64_t frames_ = 0;
-    std::vector<double> updateMs_;
-    std::vector<double> drawMs_;
-    std::vector<std::uint64_t> allocations_;
-    LogHistogram updateHistogram_;
-    LogHistogram drawHistogram_;
-    LogHistogram allocationHistogram_;
-    double maxUpdateMs_ = 0.0;
-    double maxDrawMs_ = 0.0;
-    std::uint64_t maxAllocations_ = 0;
+    Series update_;
+    Series draw_;
+    Series allocations_;
+    Series heapCalls_;
+    Series filled_;
+    Series blended_;
 };
 
 }  // namespace engine

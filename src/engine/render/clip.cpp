@@ -14,9 +14,14 @@ struct Corner {
 };
 
 Corner toCorner(const SDL_Vertex& p) {
-    return {p.position.x, p.position.y, p.tex_coord.x, p.tex_coord.y,
-            static_cast<double>(p.color.r), static_cast<double>(p.color.g),
-            static_cast<double>(p.color.b), static_cast<double>(p.color.a)};
+    return {p.position.x,
+            p.position.y,
+            p.tex_coord.x,
+            p.tex_coord.y,
+            static_cast<double>(p.color.r),
+            static_cast<double>(p.color.g),
+            static_cast<double>(p.color.b),
+            static_cast<double>(p.color.a)};
 }
 
 Uint8 toByte(double c) {
@@ -198,15 +203,15 @@ Placement placeTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vert
 int clipTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
                  const ClipRegion& region, SDL_Vertex (&out)[kMaxClippedCorners]) {
     switch (placeTriangle(a, b, c, region)) {
-    case Placement::Outside:
-        return 0;
-    case Placement::Inside:
-        out[0] = a;
-        out[1] = b;
-        out[2] = c;
-        return 3;
-    case Placement::Straddling:
-        break;
+        case Placement::Outside:
+            return 0;
+        case Placement::Inside:
+            out[0] = a;
+            out[1] = b;
+            out[2] = c;
+            return 3;
+        case Placement::Straddling:
+            break;
     }
     // A convex polygon gains at most one corner per edge: 3 + 4.
     Corner one[kMaxClippedCorners + 1] = {toCorner(a), toCorner(b), toCorner(c)};
@@ -263,8 +268,8 @@ bool findUprightQuad(const SDL_Vertex* vertices, const int (&first)[3], const in
     return true;
 }
 
-bool findUprightRectangle(const SDL_Vertex* vertices, const int (&first)[3],
-                          const int (&second)[3], bool textured, int (&corners)[4]) {
+bool findUprightRectangle(const SDL_Vertex* vertices, const int (&first)[3], const int (&second)[3],
+                          bool textured, int (&corners)[4]) {
     int shared[2] = {-1, -1};
     int sharedCount = 0;
     for (int p : first)
@@ -349,6 +354,10 @@ bool clipUprightQuad(const SDL_Vertex& topLeft, const SDL_Vertex& bottomRight,
     return true;
 }
 
+int texelOf(float uv, int size) {
+    return texel(uv, size);
+}
+
 bool uprightQuadCopiesTexels(const SDL_Vertex& topLeft, const SDL_Vertex& bottomRight,
                              int textureWidth, int textureHeight) {
     if (textureWidth <= 0 || textureHeight <= 0)
@@ -364,7 +373,8 @@ bool uprightQuadCopiesTexels(const SDL_Vertex& topLeft, const SDL_Vertex& bottom
 bool fitsSoftwareRasterizer(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
                             int textureWidth, int textureHeight) {
     for (const SDL_Vertex* p : {&a, &b, &c})
-        if (!(std::fabs(p->position.x) < kLargestCorner && std::fabs(p->position.y) < kLargestCorner))
+        if (!(std::fabs(p->position.x) < kLargestCorner &&
+              std::fabs(p->position.y) < kLargestCorner))
             return false;
     const std::int64_t ax = toFixed(a.position.x), ay = toFixed(a.position.y);
     const std::int64_t bx = toFixed(b.position.x), by = toFixed(b.position.y);
@@ -378,8 +388,9 @@ bool fitsSoftwareRasterizer(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_
     std::int64_t scale = 1;
     if (textureWidth > 0 && textureHeight > 0) {
         // The third corner's texel coordinate is multiplied by the area in 32 bits.
-        scale = std::max({std::int64_t{1}, std::abs(std::int64_t{texel(c.tex_coord.x, textureWidth)}),
-                          std::abs(std::int64_t{texel(c.tex_coord.y, textureHeight)})});
+        scale =
+            std::max({std::int64_t{1}, std::abs(std::int64_t{texel(c.tex_coord.x, textureWidth)}),
+                      std::abs(std::int64_t{texel(c.tex_coord.y, textureHeight)})});
     }
     return area <= kFixedPointLimit / scale;
 }

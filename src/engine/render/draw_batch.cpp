@@ -27,6 +27,14 @@ float lengthSquared(const SDL_Vertex& p, const SDL_Vertex& q) {
 
 }  // namespace
 
+void setTextureSource(SDL_Texture* texture, TextureSource* source) {
+    SDL_SetTextureUserData(texture, source);
+}
+
+const TextureSource* textureSource(SDL_Texture* texture) {
+    return texture ? static_cast<const TextureSource*>(SDL_GetTextureUserData(texture)) : nullptr;
+}
+
 DrawBatch::DrawBatch() {
     vertices_.reserve(1024);
     indices_.reserve(1536);
@@ -35,12 +43,15 @@ DrawBatch::DrawBatch() {
 
 void DrawBatch::begin(SDL_Renderer* renderer) {
     renderer_ = renderer;
+    copies_.begin(renderer);
     texture_ = nullptr;
     transform_ = ScreenTransform::identity();
     vertices_.clear();
     indices_.clear();
     drawCalls_ = 0;
     triangles_ = 0;
+    pixelsFilled_ = 0.0;
+    pixelsBlended_ = 0.0;
     target_ = {};
     if (renderer_) {
         // Untextured geometry blends with the renderer's draw mode.
@@ -67,21 +78,157 @@ void DrawBatch::flush() {
             drawn = &cutIndices_;
         }
         if (!drawn->empty()) {
-            if (SDL_RenderGeometry(renderer_, texture_, vertices_.data(),
-                                   static_cast<int>(vertices_.size()), drawn->data(),
-                                   static_cast<int>(drawn->size())) != 0) {
-                static bool reported = false;
-                if (!reported)
-                    Log::error(std::string("Drawing failed: ") + SDL_GetError());
-                reported = true;
-            }
+            chooseBlendMode();
+            submit(*drawn);
             ++drawCalls_;
             triangles_ += static_cast<int>(drawn->size() / 3);
+            countFill(*drawn);
         }
     }
     vertices_.clear();
     indices_.clear();
     cutIndices_.clear();
+}
+
+void DrawBatch::render(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount) {
+    if (indexCount <= 0)
+        return;
+    if (SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount) != 0) {
+        static bool reported = false;
+        if (!reported)
+            Log::error(std::string("Drawing failed: ") + SDL_GetError());
+        reported = true;
+    }
+}
+
+bool DrawBatch::scaledCopyOf(const UprightQuad& quad, SDL_Rect& from, SDL_Rect& to) const {
+    const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
+    const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
+    // As the renderer takes the rectangles: texels and pixels truncated, sizes as differences.
+    from.x = texelOf(a.tex_coord.x, textureWidth_);
+    from.y = texelOf(a.tex_coord.y, textureHeight_);
+    from.w = texelOf(b.tex_coord.x, textureWidth_) - from.x;
+    from.h = texelOf(b.tex_coord.y, textureHeight_) - from.y;
+    if (from.w <= 0 || from.h <= 0 || from.x < 0 || from.y < 0 || from.x + from.w > textureWidth_ ||
+        from.y + from.h > textureHeight_)
+        return false;  // mirrored, or beyond the texture: SDL's own way
+    if (!(std::fabs(a.position.x) < 1e6f && std::fabs(a.position.y) < 1e6f &&
+          std::fabs(b.position.x) < 1e6f && std::fabs(b.position.y) < 1e6f))
+        return false;
+    to.x = static_cast<int>(a.position.x);
+    to.y = static_cast<int>(a.position.y);
+    to.w = static_cast<int>(b.position.x - a.position.x);
+    to.h = static_cast<int>(b.position.y - a.position.y);
+    if (to.w <= 0 || to.h <= 0 || (to.w == from.w && to.h == from.h))
+        return false;
+    // Wholly inside the region, so SDL would neither clip the copy nor take another path.
+    return static_cast<float>(to.x) >= region_.left && static_cast<float>(to.y) >= region_.top &&
+           static_cast<float>(to.x + to.w) <= region_.right &&
+           static_cast<float>(to.y + to.h) <= region_.bottom;
+}
+
+void DrawBatch::submit(const std::vector<int>& drawn) {
+    const TextureSource* source = textureSource(texture_);
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (texture_)
+        SDL_GetTextureBlendMode(texture_, &mode);
+    const int known = static_cast<int>(vertices_.size());
+    bool valid = true;
+    for (int i : drawn)
+        valid = valid && i >= 0 && i < known;
+    if (!source || !source->pixels || mode == SDL_BLENDMODE_NONE || !valid) {
+        render(texture_, vertices_.data(), known, drawn.data(), static_cast<int>(drawn.size()));
+        return;
+    }
+    // The renderer's walk: a triangle pairs with the next one into a copied rectangle, or goes
+    // alone. Each rectangle it would copy blended and scaled goes as a copy of its own.
+    std::size_t start = 0;
+    bool pending = false;
+    const std::size_t whole = drawn.size() / 3 * 3;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        if (!pending) {
+            pending = true;
+            continue;
+        }
+        const int first[3] = {drawn[i - 3], drawn[i - 2], drawn[i - 1]};
+        const int second[3] = {drawn[i], drawn[i + 1], drawn[i + 2]};
+        UprightQuad quad;
+        if (!findUprightQuad(vertices_.data(), first, second, true, quad))
+            continue;
+        pending = false;
+        SDL_Rect from;
+        SDL_Rect to;
+        if (!scaledCopyOf(quad, from, to))
+            continue;
+        SDL_Texture* copy = copies_.get(*source, from, to.w, to.h);
+        if (!copy)
+            continue;
+        render(texture_, vertices_.data(), known, drawn.data() + start,
+               static_cast<int>(i - 3 - start));
+        const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
+        const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
+        const SDL_Vertex corners[4] = {{a.position, a.color, {0.0f, 0.0f}},
+                                       {{b.position.x, a.position.y}, a.color, {1.0f, 0.0f}},
+                                       {b.position, a.color, {1.0f, 1.0f}},
+                                       {{a.position.x, b.position.y}, a.color, {0.0f, 1.0f}}};
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        render(copy, corners, 4, order, 6);
+        start = i + 3;
+    }
+    render(texture_, vertices_.data(), known, drawn.data() + start,
+           static_cast<int>(drawn.size() - start));
+}
+
+void DrawBatch::chooseBlendMode() {
+    const TextureSource* source = textureSource(texture_);
+    if (texture_ && !(source && source->opaque))
+        return;
+    bool opaque = true;
+    for (const SDL_Vertex& v : vertices_)
+        opaque = opaque && v.color.a == 255;
+    const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (texture_)
+        SDL_SetTextureBlendMode(texture_, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+}
+
+double DrawBatch::targetArea() const {
+    return static_cast<double>(target_.right - target_.left) *
+           static_cast<double>(target_.bottom - target_.top);
+}
+
+void DrawBatch::countFill(const std::vector<int>& drawn) {
+    const int known = static_cast<int>(vertices_.size());
+    double area = 0.0;
+    const std::size_t whole = drawn.size() / 3 * 3;
+    for (std::size_t i = 0; i < whole; i += 3) {
+        if (drawn[i] < 0 || drawn[i] >= known || drawn[i + 1] < 0 || drawn[i + 1] >= known ||
+            drawn[i + 2] < 0 || drawn[i + 2] >= known)
+            continue;
+        SDL_Vertex polygon[kMaxClippedCorners];
+        const int n =
+            clipTriangle(vertices_[static_cast<std::size_t>(drawn[i])],
+                         vertices_[static_cast<std::size_t>(drawn[i + 1])],
+                         vertices_[static_cast<std::size_t>(drawn[i + 2])], region_, polygon);
+        // The shoelace formula over the cut polygon; either winding counts.
+        double twice = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const SDL_FPoint& p = polygon[k].position;
+            const SDL_FPoint& q = polygon[(k + 1) % n].position;
+            twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+        }
+        area += std::fabs(twice) * 0.5;
+    }
+    pixelsFilled_ += area;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (texture_)
+        SDL_GetTextureBlendMode(texture_, &mode);
+    else
+        SDL_GetRenderDrawBlendMode(renderer_, &mode);
+    if (mode != SDL_BLENDMODE_NONE)
+        pixelsBlended_ += area;
 }
 
 void DrawBatch::orientRectangles() {
@@ -132,8 +279,7 @@ bool DrawBatch::needsCutting() {
         largestU = std::max(largestU, std::fabs(v.tex_coord.x));
         largestV = std::max(largestV, std::fabs(v.tex_coord.y));
     }
-    maxEdgeSquared_ =
-        longestFittingEdge(textureWidth_, textureHeight_, largestU, largestV);
+    maxEdgeSquared_ = longestFittingEdge(textureWidth_, textureHeight_, largestU, largestV);
     maxEdgeSquared_ *= maxEdgeSquared_;
     return outside || !regionFitsSoftwareRasterizer(region_, textureWidth_, textureHeight_,
                                                     largestU, largestV);
@@ -191,7 +337,8 @@ void DrawBatch::cutTriangle(const int (&t)[3]) {
     // goes as it is: cutting it would only move its texture by up to a texel (the renderer
     // rounds each corner's texture coordinate to a whole texel). Longer edges are split, so
     // that a neighbour that has to be split cannot leave a crack along a shared edge.
-    if (withinEdgeLimit(a, b, c) && fitsSoftwareRasterizer(a, b, c, textureWidth_, textureHeight_)) {
+    if (withinEdgeLimit(a, b, c) &&
+        fitsSoftwareRasterizer(a, b, c, textureWidth_, textureHeight_)) {
         cutIndices_.insert(cutIndices_.end(), t, t + 3);
         return;
     }
@@ -246,8 +393,7 @@ void DrawBatch::addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Ver
         // corner of one in the middle of the other's edge would be rounded off that edge).
         const bool shortEdges = withinEdgeLimit(p.v[0], p.v[1], p.v[2]);
         bool fits = false;
-        for (int turn = 0; turn < 3 && !fits && (shortEdges || p.depth >= kMaxSplitDepth);
-             ++turn) {
+        for (int turn = 0; turn < 3 && !fits && (shortEdges || p.depth >= kMaxSplitDepth); ++turn) {
             const SDL_Vertex& x = p.v[turn];
             const SDL_Vertex& y = p.v[(turn + 1) % 3];
             const SDL_Vertex& z = p.v[(turn + 2) % 3];

@@ -97,6 +97,9 @@ void RenderSystem::draw(Scene& scene) {
     batch_->end();
     counts_.drawCalls = batch_->drawCalls();
     counts_.triangles = batch_->triangles();
+    const double screen = batch_->targetArea();
+    counts_.screensFilled = screen > 0.0 ? batch_->pixelsFilled() / screen : 0.0;
+    counts_.screensBlended = screen > 0.0 ? batch_->pixelsBlended() / screen : 0.0;
 }
 
 }  // namespace engine

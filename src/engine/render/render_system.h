@@ -43,6 +43,9 @@ class RenderSystem {
         int renderers = 0;  // drawn this frame
         int drawCalls = 0;  // SDL_RenderGeometry calls, overlay included
         int triangles = 0;
+        // The area drawn, cut to the screen, and the part of it blended, in screens.
+        double screensFilled = 0.0;
+        double screensBlended = 0.0;
     };
     const FrameCounts& lastFrame() const { return counts_; }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/detail/render_device.h"
+#include "engine/render/detail/texture_source.h"
 #include "engine/resources/file_text.h"
 #include "engine/resources/json_reader.h"
 #include "engine/resources/resources.h"
@@ -25,6 +26,24 @@ struct SpriteSettings {
         v.field("pixelsPerUnit", pixelsPerUnit);
     }
 };
+
+// Whether every pixel of an RGBA32 surface has full alpha.
+bool fullyOpaque(SDL_Surface* surface) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+            if (row[4 * x + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return opaque;
+}
 
 SDL_Surface* toRgba(SDL_Surface* surface) {
     if (surface->format->format == SDL_PIXELFORMAT_RGBA32)
@@ -165,6 +184,13 @@ SDL_Texture* Texture::sdlTexture() {
     }
     SDL_SetTextureBlendMode(sdlTexture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdlTexture_, SDL_ScaleModeLinear);
+    static std::uint64_t made = 0;
+    if (!source_)
+        source_ = std::make_unique<TextureSource>();
+    source_->opaque = fullyOpaque(surface_);
+    source_->pixels = surface_;
+    source_->id = ++made;
+    setTextureSource(sdlTexture_, source_.get());
     epoch_ = device->epoch();
     return sdlTexture_;
 }

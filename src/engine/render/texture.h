@@ -17,6 +17,7 @@ struct SDL_Texture;
 namespace engine {
 
 class Resources;
+struct TextureSource;
 namespace detail {
 struct TextureAccess;
 }
@@ -73,6 +74,8 @@ class Texture final : public Resource, public std::enable_shared_from_this<Textu
     int width_ = 0;
     int height_ = 0;
     SDL_Texture* sdlTexture_ = nullptr;
+    // What drawing is told of the SDL texture; made with it.
+    std::unique_ptr<TextureSource> source_;
     std::uint64_t epoch_ = 0;
     bool failed_ = false;
     Vec2 pivot_{0.5f, 0.5f};

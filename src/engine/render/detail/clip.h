@@ -64,8 +64,8 @@ bool findUprightQuad(const SDL_Vertex* vertices, const int (&first)[3], const in
 // finite size and (textured) coordinates within 0..1 that follow the rectangle's axes, as a
 // copy maps them from two corners. Writes the corners' indices top-left, top-right,
 // bottom-right, bottom-left; drawn as 0-1-2 and 0-2-3 the renderer copies them.
-bool findUprightRectangle(const SDL_Vertex* vertices, const int (&first)[3],
-                          const int (&second)[3], bool textured, int (&corners)[4]);
+bool findUprightRectangle(const SDL_Vertex* vertices, const int (&first)[3], const int (&second)[3],
+                          bool textured, int (&corners)[4]);
 
 // Cuts an upright rectangle to the region: writes its corners top-left, top-right,
 // bottom-right, bottom-left (drawn as 0-1-2 and 0-2-3, the diagonal the software renderer
@@ -73,6 +73,10 @@ bool findUprightRectangle(const SDL_Vertex* vertices, const int (&first)[3],
 // top-left and bottom-right corners). Returns false when nothing of it shows.
 bool clipUprightQuad(const SDL_Vertex& topLeft, const SDL_Vertex& bottomRight,
                      const ClipRegion& region, SDL_Vertex (&out)[4]);
+
+// A texture coordinate as the software renderer takes it for a copied rectangle: the texel
+// it falls in, truncated.
+int texelOf(float uv, int size);
 
 // Whether the software renderer copies this rectangle with a source of at least one texel
 // each way; for a thinner source it fills the rectangle with the vertex colour instead, so

@@ -7,6 +7,7 @@
 
 #include "engine/math/color.h"
 #include "engine/render/detail/clip.h"
+#include "engine/render/detail/scaled_copies.h"
 #include "engine/render/screen_transform.h"
 
 namespace engine {
@@ -71,6 +72,12 @@ class DrawBatch {
     // Counters since begin(): SDL_RenderGeometry calls and triangles submitted (after cutting).
     int drawCalls() const { return drawCalls_; }
     int triangles() const { return triangles_; }
+    // The area submitted since begin(), cut to the region each run was drawn in, in pixels: all
+    // of it, and the part drawn with blending.
+    double pixelsFilled() const { return pixelsFilled_; }
+    double pixelsBlended() const { return pixelsBlended_; }
+    // The area of the whole target, in pixels.
+    double targetArea() const;
     // The region geometry is cut to now, in pixels.
     const ClipRegion& region() const { return region_; }
 
@@ -94,6 +101,19 @@ class DrawBatch {
     // Appends a triangle with corners of its own (so the renderer pairs it with nothing),
     // split until each piece fits the rasteriser.
     void addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+    // Blending off for a run of an opaque picture, or an untextured run, in opaque colours (the
+    // same pixels for far less work in the software renderer); on otherwise.
+    void chooseBlendMode();
+    // Hands the run's triangles to SDL. Upright pictures that SDL would copy blended at
+    // another size go as copies made at that size (ScaledCopies), in their place in the run.
+    void submit(const std::vector<int>& drawn);
+    void render(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                const int* indices, int indexCount);
+    // The texture SDL would take for the quad, and the size it would copy it at, when that is
+    // a blended copy at another size wholly inside the region; false otherwise.
+    bool scaledCopyOf(const UprightQuad& quad, SDL_Rect& from, SDL_Rect& to) const;
+    // Adds the area of the triangles about to be drawn to the fill counters.
+    void countFill(const std::vector<int>& drawn);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -108,6 +128,9 @@ class DrawBatch {
     std::vector<int> cutIndices_;
     int drawCalls_ = 0;
     int triangles_ = 0;
+    double pixelsFilled_ = 0.0;
+    double pixelsBlended_ = 0.0;
+    ScaledCopies copies_;
 };
 
 }  // namespace engine

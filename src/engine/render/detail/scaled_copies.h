@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL_render.h>
+
+#include <array>
+#include <cstdint>
+
+#include "engine/render/detail/texture_source.h"
+
+namespace engine {
+
+// Pictures at the size they are drawn. SDL's software renderer copies a blended picture drawn
+// at another size than its texture through a temporary surface, made, scaled and freed on
+// every draw; a copy scaled once with the same filter (SDL_SoftStretchLinear) and drawn 1:1
+// gives the same pixels without it. Copies are kept for the most recently drawn rectangles
+// and sizes, within a number and a pixel budget (the least recently drawn goes first), and
+// one not drawn for kIdleFrames frames is let go; looking one up allocates nothing.
+class ScaledCopies {
+  public:
+    static constexpr int kEntries = 96;
+    // Two 1920x1080 screens (16 MiB): what the busiest screen, the social overlay, draws.
+    static constexpr std::int64_t kMaxPixels = 2 * 1920 * 1080;
+    static constexpr std::uint64_t kIdleFrames = 300;
+
+    ScaledCopies() = default;
+    ~ScaledCopies() = default;  // the renderer frees its textures
+    ScaledCopies(const ScaledCopies&) = delete;
+    ScaledCopies& operator=(const ScaledCopies&) = delete;
+
+    // Starts a frame on `renderer`; copies made on another renderer are forgotten (it frees
+    // them itself), and copies idle for kIdleFrames frames are freed.
+    void begin(SDL_Renderer* renderer);
+    // The texture of `source`'s rectangle `from` scaled to w x h, made on first use; nullptr
+    // when it cannot be made or would not fit the budget.
+    SDL_Texture* get(const TextureSource& source, const SDL_Rect& from, int w, int h);
+    int size() const { return count_; }
+
+  private:
+    struct Entry {
+        std::uint64_t id = 0;
+        SDL_Rect from{};
+        int w = 0;
+        int h = 0;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUse = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    void evictOldest();
+    void evict(int index);
+
+    SDL_Renderer* renderer_ = nullptr;
+    std::array<Entry, kEntries> entries_{};
+    int count_ = 0;
+    std::int64_t pixels_ = 0;
+    std::uint64_t clock_ = 0;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace engine

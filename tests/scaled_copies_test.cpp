@@ -1,0 +1,195 @@
+// Blended pictures drawn at another size than their texture go as copies made at that size:
+// the same pixels as SDL's own scaled copy, and no heap call once a copy is made.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alloc/alloc_counter.h"
+#include "engine/core/log.h"
+#include "engine/render/detail/clip.h"
+#include "engine/render/detail/display.h"
+#include "engine/render/detail/draw_batch.h"
+#include "engine/render/detail/render_device.h"
+#include "engine/render/detail/scaled_copies.h"
+#include "engine/render/detail/texture_access.h"
+#include "engine/render/texture.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// A 17x11 picture whose every pixel differs, translucent in places, so a texel out of place or
+// a filter sampled elsewhere shows.
+std::shared_ptr<Texture> patternTexture() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 17, 11, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + 4 * x;
+            p[0] = static_cast<Uint8>(x * 15);
+            p[1] = static_cast<Uint8>(y * 23);
+            p[2] = static_cast<Uint8>((x * y * 7) & 255);
+            p[3] = static_cast<Uint8>((x + y) % 3 == 0 ? 255 : 60 + 10 * x);
+        }
+    return detail::textureFromSurface("Pattern", s);
+}
+
+struct Quad {
+    const char* name;
+    float left, top, right, bottom;
+    float u0, v0, u1, v1;
+    SDL_Color color;
+};
+
+const Quad kQuads[] = {
+    {"enlarged", 5, 7, 45, 37, 0, 0, 1, 1, {255, 255, 255, 255}},
+    {"shrunk", 60, 4, 69, 10, 0, 0, 1, 1, {255, 255, 255, 255}},
+    {"at fractions of a pixel", 10.6f, 50.3f, 34.3f, 65.5f, 0, 0, 1, 1, {255, 255, 255, 255}},
+    {"tinted and fading", 80, 20, 150, 70, 0, 0, 1, 1, {200, 100, 50, 180}},
+    {"a part of the picture", 40, 70, 100, 110, 0.25f, 0.2f, 0.75f, 0.9f, {255, 255, 255, 255}},
+    {"across the right edge", 130, 80, 190, 115, 0, 0, 1, 1, {255, 255, 255, 255}},
+    {"at the texture's own size", 100, 2, 117, 13, 0, 0, 1, 1, {255, 255, 255, 255}},
+};
+
+void background(Display& display) {
+    display.clear(Color(0.2f, 0.5f, 0.3f));
+}
+
+std::vector<Uint8> pixelsOf(Display& display) {
+    std::vector<Uint8> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    SDL_RenderReadPixels(display.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                         kWidth * 4);
+    return pixels;
+}
+
+void drawWithBatch(DrawBatch& batch, Display& display, SDL_Texture* texture) {
+    batch.begin(display.renderer());
+    for (const Quad& q : kQuads) {
+        const Vec2 corners[4] = {
+            {q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom}};
+        const Vec2 uvs[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
+        batch.addQuad(texture, corners, uvs, q.color);
+    }
+    batch.end();
+}
+
+TEST(ScaledCopies, DrawTheSamePixelsAsTheRenderersOwnScaledCopy) {
+    std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
+    ASSERT_NE(display, nullptr);
+    RenderDevice device(display->renderer(), kWidth, kHeight);
+    auto texture = patternTexture();
+    SDL_Texture* sdl = detail::sdlTexture(*texture);
+    ASSERT_NE(sdl, nullptr);
+
+    for (const Quad& q : kQuads) {
+        SCOPED_TRACE(q.name);
+        // SDL's own way: the same two triangles straight to the renderer, first cut to the
+        // target as the batch cuts a quad across its edge.
+        background(*display);
+        SDL_Vertex v[4] = {{{q.left, q.top}, q.color, {q.u0, q.v0}},
+                           {{q.right, q.top}, q.color, {q.u1, q.v0}},
+                           {{q.right, q.bottom}, q.color, {q.u1, q.v1}},
+                           {{q.left, q.bottom}, q.color, {q.u0, q.v1}}};
+        const ClipRegion target{0.0f, 0.0f, static_cast<float>(kWidth),
+                                static_cast<float>(kHeight)};
+        if (q.right > kWidth || q.bottom > kHeight) {
+            SDL_Vertex cut[4];
+            ASSERT_TRUE(clipUprightQuad(v[0], v[2], target, cut));
+            std::copy(cut, cut + 4, v);
+        }
+        const int order[6] = {0, 1, 2, 0, 2, 3};
+        ASSERT_EQ(SDL_RenderGeometry(display->renderer(), sdl, v, 4, order, 6), 0);
+        const std::vector<Uint8> expected = pixelsOf(*display);
+
+        background(*display);
+        DrawBatch batch;
+        batch.begin(display->renderer());
+        const Vec2 corners[4] = {
+            {q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom}};
+        const Vec2 uvs[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
+        batch.addQuad(sdl, corners, uvs, q.color);
+        batch.end();
+        const std::vector<Uint8> actual = pixelsOf(*display);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < actual.size(); ++i)
+            differing += actual[i] != expected[i];
+        EXPECT_EQ(differing, 0u) << "channels differ";
+    }
+}
+
+TEST(ScaledCopies, ASteadyFrameOfScaledPicturesMakesNoHeapCall) {
+    Log::setEcho(false);
+    std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
+    ASSERT_NE(display, nullptr);
+    RenderDevice device(display->renderer(), kWidth, kHeight);
+    auto texture = patternTexture();
+    SDL_Texture* sdl = detail::sdlTexture(*texture);
+    DrawBatch batch;
+    // The first frame makes the copies and grows the batch's buffers.
+    background(*display);
+    drawWithBatch(batch, *display, sdl);
+    const std::vector<Uint8> first = pixelsOf(*display);
+    std::vector<Uint8> again(first.size());
+    background(*display);
+    const std::uint64_t before = engine::heapCallCount();
+    drawWithBatch(batch, *display, sdl);
+    const std::uint64_t calls = engine::heapCallCount() - before;
+    SDL_RenderReadPixels(display->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, again.data(),
+                         kWidth * 4);
+    // The quad across the edge too: it is cut to the target first.
+    EXPECT_EQ(calls, 0u);
+    EXPECT_EQ(std::memcmp(first.data(), again.data(), first.size()), 0);
+    Log::setEcho(true);
+}
+
+TEST(ScaledCopies, StayWithinTheirBoundsLetIdleOnesGoAndGoWithTheRenderer) {
+    std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
+    ASSERT_NE(display, nullptr);
+    RenderDevice device(display->renderer(), kWidth, kHeight);
+    auto texture = patternTexture();
+    detail::sdlTexture(*texture);
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 17, 11, 32, SDL_PIXELFORMAT_RGBA32);
+    const TextureSource source{false, pixels, 1};
+    const SDL_Rect whole{0, 0, 17, 11};
+
+    ScaledCopies copies;
+    copies.begin(display->renderer());
+    SDL_Texture* first = copies.get(source, whole, 30, 20);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(copies.get(source, whole, 30, 20), first) << "made once, then reused";
+    for (int w = 1; w <= ScaledCopies::kEntries + 10; ++w)
+        EXPECT_NE(copies.get(source, whole, w, 5), nullptr);
+    EXPECT_EQ(copies.size(), ScaledCopies::kEntries);
+    // Larger than the whole budget: left to the renderer.
+    EXPECT_EQ(copies.get(source, whole, 4096, 4096), nullptr);
+    int w = 0;
+    int h = 0;
+    SDL_Texture* fresh = copies.get(source, whole, 31, 21);
+    ASSERT_NE(fresh, nullptr);
+    SDL_QueryTexture(fresh, nullptr, nullptr, &w, &h);
+    EXPECT_EQ(w, 31);
+    EXPECT_EQ(h, 21);
+
+    // Not drawn for a while: let go.
+    for (std::uint64_t frame = 0; frame <= ScaledCopies::kIdleFrames; ++frame) {
+        copies.begin(display->renderer());
+        ASSERT_NE(copies.get(source, whole, 31, 21), nullptr);
+    }
+    EXPECT_EQ(copies.size(), 1);
+
+    std::unique_ptr<Display> other = Display::openOffscreen(kWidth, kHeight);
+    ASSERT_NE(other, nullptr);
+    copies.begin(other->renderer());
+    EXPECT_EQ(copies.size(), 0);
+    copies.begin(nullptr);  // the copies belong to `other`, which frees them
+    SDL_FreeSurface(pixels);
+}
+
+}  // namespace
