@@ -1,5 +1,6 @@
 # Vantry Golf: `make play` builds and starts the game, `make test` builds and runs every test.
-# Both install the Debian packages the project needs when some are missing.
+# Both install the Debian packages the project needs when some are missing. `make fuzz` builds
+# the fuzz targets with clang and runs each for FUZZ_SECONDS (see docs/reliability.md).
 
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config \
@@ -7,13 +8,17 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	libbox2d-dev nlohmann-json3-dev libsqlite3-dev \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	appstream desktop-file-utils
+# Only the fuzz build needs these (clang with libFuzzer and its sanitizer runtimes).
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 3
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 PREFIX ?= /usr/local
 
-.PHONY: play test deps release debug asan bench solve solve-themes install format clean
+.PHONY: play test deps fuzz-deps fuzz release debug asan bench solve solve-themes install format clean
 
 play: release
 	./build/release/vantry-golf $(ARGS)
@@ -48,8 +53,8 @@ solve-themes: deps
 		./build/solve/tests/vantry_tests --gtest_filter='CourseSolverThemesFull.*'
 
 # Installs only what is missing, so a second run is quick and quiet.
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+deps fuzz-deps:
+	@missing=$$(for p in $(if $(filter fuzz-deps,$@),$(FUZZ_PACKAGES),$(PACKAGES)); do \
 		dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed$$' || echo $$p; \
 	done); \
 	if [ -n "$$missing" ]; then \
@@ -57,6 +62,15 @@ deps:
 		$(SUDO) apt-get update && \
 		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
+
+# Every fuzz target (tests/fuzz) for FUZZ_SECONDS each, FUZZ_JOBS at a time, on its corpus in
+# tests/fuzz/corpus/; FUZZ_TARGETS="mesh theme" runs only those. Crashes land in
+# build/fuzz/fuzz-findings/<target>/, logs in build/fuzz/fuzz-logs/.
+fuzz: deps fuzz-deps
+	@[ -f build/fuzz/CMakeCache.txt ] || cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DVANTRY_FUZZ=ON -DVANTRY_TESTS=OFF -DVANTRY_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	tests/fuzz/run_fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 release: deps
 	@[ -f build/release/CMakeCache.txt ] || cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_TESTS=OFF -DVANTRY_BENCH=OFF
