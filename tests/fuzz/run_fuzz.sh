@@ -3,6 +3,9 @@
 # (tests/fuzz/corpus/<target>/, seeded from the shipped files), at most JOBS at a time.
 # Logs go to <build>/fuzz-logs/<target>.log; crashes to <build>/fuzz-findings/<target>/.
 # Usage: run_fuzz.sh BUILD_DIR SECONDS JOBS [TARGET...]   (no target: all of them)
+# With "merge" for SECONDS, each corpus is instead minimised for committing: merged into a
+# fresh folder (libFuzzer's -merge=1), keeping inputs of at most 4 KB (the shipped files come
+# back as seeds on every run).
 set -eu
 build=$1 seconds=$2 jobs=$3
 shift 3
@@ -52,9 +55,23 @@ run() {
     echo "fuzz_$t: $status; $(grep -E '^#[0-9]+.*(DONE|cov:)' "$build/fuzz-logs/$t.log" | tail -1)"
 }
 
+merge() {
+    t=$1 bin=$build/tests/fuzz/fuzz_$1 corpus=$here/corpus/$1
+    fresh=$build/fuzz-merged/$t
+    rm -rf "$fresh" && mkdir -p "$fresh" "$corpus" "$build/fuzz-logs"
+    seeds=$(seed "$t")
+    "$bin" -merge=1 -max_len="$(max_len "$t")" -timeout=10 -rss_limit_mb=2048 "$fresh" "$corpus" \
+        "$seeds" > "$build/fuzz-logs/$t.merge.log" 2>&1
+    find "$fresh" -type f -size +4096c -delete
+    rm -rf "$corpus" && mv "$fresh" "$corpus"
+    echo "fuzz_$t: corpus of $(ls "$corpus" | wc -l) inputs, $(cat "$corpus"/* 2>/dev/null | wc -c) bytes"
+}
+job=run
+[ "$seconds" = merge ] && job=merge
+
 running=0
 for t in $targets; do
-    run "$t" &
+    "$job" "$t" &
     running=$((running + 1))
     if [ "$running" -ge "$jobs" ]; then
         wait -n 2>/dev/null || wait
