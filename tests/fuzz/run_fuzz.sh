@@ -44,12 +44,21 @@ seed() {
     echo "$dir"
 }
 
+# The JSON keys and short strings of the shipped files of the target's format, if it has some.
+dict() {
+    case $1 in
+        prefab | segment) echo "-dict=$here/dict/prefab.dict" ;;
+        theme | tuning) echo "-dict=$here/dict/$1.dict" ;;
+    esac
+}
+
 run() {
     t=$1 bin=$build/tests/fuzz/fuzz_$1
     corpus=$here/corpus/$t findings=$build/fuzz-findings/$t
     mkdir -p "$corpus" "$findings" "$build/fuzz-logs"
     seeds=$(seed "$t")
-    "$bin" "$corpus" "$seeds" -max_total_time="$seconds" -max_len="$(max_len "$t")" \
+    # shellcheck disable=SC2046 # no dictionary is no argument
+    "$bin" "$corpus" "$seeds" $(dict "$t") -max_total_time="$seconds" -max_len="$(max_len "$t")" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/" \
         > "$build/fuzz-logs/$t.log" 2>&1 && status=ok || status="FAILED (see $build/fuzz-logs/$t.log)"
     echo "fuzz_$t: $status; $(grep -E '^#[0-9]+.*(DONE|cov:)' "$build/fuzz-logs/$t.log" | tail -1)"
