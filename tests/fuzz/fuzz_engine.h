@@ -11,7 +11,12 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/render/headless_screen.h"
 #include "fuzz_support.h"
+#include "game/ball/trajectory/pull_ctrl.h"
 #include "game/flow/game_components.h"
+#include "game/flow/game_event.h"
+#include "game/menus/menu_event.h"
+#include "game/services/ads_ctrl.h"
+#include "game/services/leader_board_ctrl.h"
 #include "game/services/prefs_center.h"
 
 namespace fuzz {
@@ -37,6 +42,21 @@ struct FuzzEngine {
     engine::Engine engine;
     engine::HeadlessScreen screen;
 };
+
+// Components subscribe to the game's static events when they wake; each input starts with them
+// empty again, as a fresh start of the game does, so that one input never depends on the last.
+inline void resetGameStatics() {
+    Vantry::GameEvent::Reset();
+    Vantry::GameTestEvent::Reset();
+    Dellen::BallTrajectory::PullCtrl::Reset();
+    Vantry::AdsCtrl::Reset();
+    Vantry::LeaderBoardCtrl::Reset();
+    Vantry::MenuEvent::Reset();
+    Vantry::MenuEventGameOver::Reset();
+    Vantry::MenuTestEvent::Reset();
+    Vantry::PrefsCenter::OnCoinsChanged.reset();
+    Vantry::SocialViewEvent::Reset();
+}
 
 inline FuzzEngine& sharedEngine() {
     static FuzzEngine* made = new FuzzEngine();  // lives to the end of the process

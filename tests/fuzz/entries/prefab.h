@@ -9,6 +9,7 @@ namespace fuzz {
 
 inline void prefabEntry(FuzzEngine& shared, std::string_view input) {
     beginInput();
+    resetGameStatics();
     auto prefab = engine::Prefab::parse("Fuzz/Input", input);
     if (!prefab) {
         requireErrorLine();

@@ -13,6 +13,7 @@ namespace fuzz {
 
 inline void segmentEntry(FuzzEngine& shared, std::string_view input) {
     beginInput();
+    resetGameStatics();
     auto prefab = engine::Prefab::parse("Levels/Fuzz", input);
     if (!prefab) {
         requireErrorLine();
