@@ -167,6 +167,12 @@ TEST_F(BadFiles, EachIsOneClearErrorLineAndTheGameRunsOrEnds) {
          "Materials/Ball.mat: texture '../../../../../../etc/passwd' is a path outside the "
          "resources folder",
          0},
+        {"a material naming a texture that is not there",
+         [](const fs::path& r, const fs::path&) {
+             writeAll(r / "Materials/Ball.mat",
+                      shippedWith("Materials/Ball.mat", "Themes/Normal/ball", "Themes/Normal/none"));
+         },
+         "Materials/Ball.mat: texture 'Themes/Normal/none' not found", 0},
         {"a theme file linking out of the resources folder",
          [](const fs::path& r, const fs::path&) {
              fs::create_symlink(kShipped / "../../../README.md", r / "Settings/Themes/Extra.json");
