@@ -1,5 +1,6 @@
 # Vantry Golf: `make play` builds and starts the game, `make test` builds and runs every test.
-# Both install the Debian packages the project needs when some are missing.
+# Both install the Debian packages the project needs when some are missing. `make fuzz` builds
+# the fuzz targets with clang and runs each for FUZZ_SECONDS (see docs/reliability.md).
 
 JOBS ?= $(shell nproc)
 PACKAGES := cmake ninja-build g++ pkg-config \
@@ -9,13 +10,17 @@ PACKAGES := cmake ninja-build g++ pkg-config \
 	appstream desktop-file-utils openjdk-17-jdk-headless
 # Debian's Android packaging tools and Android 10's framework resources, for android-check only.
 ANDROID_PACKAGES := aapt apksigner zipalign android-framework-res openjdk-17-jdk-headless python3 file
+# Only the fuzz build needs these (clang with libFuzzer and its sanitizer runtimes).
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 600
+FUZZ_JOBS ?= 3
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_string_checks=1 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
 PREFIX ?= /usr/local
 
-.PHONY: play test deps android-deps android-check install-missing release debug asan bench solve solve-themes install format clean perf size
+.PHONY: play test deps android-deps android-check fuzz-deps fuzz install-missing release debug asan bench solve solve-themes install format clean perf size
 
 play: release
 	./build/release/vantry-golf $(ARGS)
@@ -65,6 +70,9 @@ size: release
 deps:
 	@$(MAKE) --no-print-directory install-missing LIST="$(PACKAGES)"
 
+fuzz-deps:
+	@$(MAKE) --no-print-directory install-missing LIST="$(FUZZ_PACKAGES)"
+
 android-deps:
 	@$(MAKE) --no-print-directory install-missing LIST="$(ANDROID_PACKAGES)"
 
@@ -81,6 +89,15 @@ install-missing:
 		$(SUDO) apt-get update && \
 		$(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing; \
 	fi
+
+# Every fuzz target (tests/fuzz) for FUZZ_SECONDS each, FUZZ_JOBS at a time, on its corpus in
+# tests/fuzz/corpus/; FUZZ_TARGETS="mesh theme" runs only those. Crashes land in
+# build/fuzz/fuzz-findings/<target>/, logs in build/fuzz/fuzz-logs/.
+fuzz: deps fuzz-deps
+	@[ -f build/fuzz/CMakeCache.txt ] || cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++ -DVANTRY_FUZZ=ON -DVANTRY_TESTS=OFF -DVANTRY_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	tests/fuzz/run_fuzz.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
 
 release: deps
 	@[ -f build/release/CMakeCache.txt ] || cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVANTRY_TESTS=OFF -DVANTRY_BENCH=OFF

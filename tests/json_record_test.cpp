@@ -272,6 +272,40 @@ TEST_F(JsonRecord, MalformedTextGivesOneLineAndEmptyRecord) {
     EXPECT_EQ(record.title, "");
 }
 
+TEST_F(JsonRecord, NestingIsLimitedCountingOnlyBracketsOutsideStrings) {
+    auto arrays = [](int depth) {
+        return "{\"title\": \"t\", \"list\": " + std::string(depth - 1, '[') +
+               std::string(depth - 1, ']') + "}";
+    };
+    const std::string brackets(300, '[');
+    struct Nesting {
+        const char* name;
+        std::string text;
+        bool reads;
+    };
+    const Nesting cases[] = {
+        {"at the limit", arrays(engine::kMaxJsonDepth), true},
+        {"one past the limit", arrays(engine::kMaxJsonDepth + 1), false},
+        {"brackets inside a string", "{\"title\": \"" + brackets + "\"}", true},
+        {"brackets after an escaped quote", "{\"title\": \"\\\"" + brackets + "\"}", true},
+        {"brackets after an escaped backslash", "{\"title\": \"\\\\\", \"x\": " + brackets + "}", false},
+    };
+    for (const Nesting& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::clear();
+        Sample record;
+        EXPECT_EQ(engine::readRecordText(c.text, record, kFile), c.reads) << Log::errors().size();
+        if (c.reads) {
+            EXPECT_EQ(Log::errorCount(), 0u);
+        } else {
+            ASSERT_EQ(Log::errors().size(), 1u);
+            EXPECT_EQ(Log::errors()[0], std::string(kFile) +
+                                            ": malformed JSON: arrays and objects nested deeper "
+                                            "than 100 levels");
+        }
+    }
+}
+
 TEST_F(JsonRecord, TopLevelMustBeAnObject) {
     Sample record = stale();
     EXPECT_FALSE(engine::readRecordText("[1, 2]", record, kFile));

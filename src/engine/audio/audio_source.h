@@ -69,7 +69,6 @@ class AudioSource final : public ComponentOf<AudioSource> {
     // Something was started since the last stop, so switching off has to stop it.
     bool sounding_ = false;
     bool reportedNoClip_ = false;
-    bool destroyed_ = false;
 };
 
 }  // namespace engine

@@ -56,11 +56,9 @@ void PhysicsMaterial::setBounciness(float bounciness) {
 std::shared_ptr<Resource> loadPhysicsMaterial(const std::filesystem::path& file,
                                               const std::string& name) {
     const std::string fileName = name + file.extension().string();
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) {
-        Log::error("Cannot read " + file.string());
+    std::optional<std::string> text = readDataFile(file, fileName);
+    if (!text)
         return nullptr;
-    }
     std::optional<nlohmann::json> json = parseJson(*text, fileName);
     if (!json)
         return nullptr;

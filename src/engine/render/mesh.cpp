@@ -13,11 +13,9 @@ Mesh::Mesh(std::string name) : Resource(std::move(name)) {}
 
 std::shared_ptr<Resource> Mesh::loadFile(const std::filesystem::path& file,
                                          const std::string& name) {
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) {
-        Log::error("Cannot read " + file.string());
+    std::optional<std::string> text = readDataFile(file, name + ".mesh");
+    if (!text)
         return nullptr;
-    }
     std::string fileName = name + ".mesh";
     std::optional<nlohmann::json> parsed = parseJson(*text, fileName);
     if (!parsed)

@@ -14,6 +14,7 @@
 #include "engine/resources/component_registry.h"
 #include "engine/resources/detail/json_reader.h"
 #include "engine/resources/file_text.h"
+#include "engine/resources/resource_path.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -34,11 +35,9 @@ struct MaterialFile {
 std::shared_ptr<Resource> MaterialLoader::operator()(const std::filesystem::path& file,
                                                      const std::string& name) const {
     const std::string fileName = name + ".mat";
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) {
-        Log::error("Cannot read " + file.string());
+    std::optional<std::string> text = readDataFile(file, fileName);
+    if (!text)
         return nullptr;
-    }
     std::optional<nlohmann::json> parsed = parseJson(*text, fileName);
     if (!parsed)
         return nullptr;
@@ -49,9 +48,21 @@ std::shared_ptr<Resource> MaterialLoader::operator()(const std::filesystem::path
     auto material = std::make_shared<Material>(name);
     material->setColor(fields.color);
     if (!fields.texture.empty()) {
-        std::shared_ptr<Texture> texture = resources_->load<Texture>(fields.texture);
+        if (!isPlainResourceName(fields.texture)) {
+            Log::error(fileName + ": texture '" + fields.texture +
+                       "' is a path outside the resources folder");
+            return nullptr;
+        }
+        // Looked up only when it is there, so that a missing texture is this file's one line;
+        // a lookup that says why it failed (an unreadable picture, a link out of the folder)
+        // has given the line instead.
+        const std::size_t errorsBefore = Log::errorCount();
+        std::shared_ptr<Texture> texture;
+        if (resources_->exists(fields.texture))
+            texture = resources_->load<Texture>(fields.texture);
         if (!texture) {
-            Log::error(fileName + ": texture '" + fields.texture + "' not found");
+            if (Log::errorCount() == errorsBefore)
+                Log::error(fileName + ": texture '" + fields.texture + "' not found");
             return nullptr;
         }
         material->setMainTexture(std::move(texture));

@@ -2,6 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <system_error>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -12,6 +15,21 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
         return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> readDataFile(const std::filesystem::path& file,
+                                        std::string_view shownName) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > kMaxDataFileBytes) {
+        Log::error(std::string(shownName) + " is " + std::to_string(size) + " bytes, more than the " +
+                   std::to_string(kMaxDataFileBytes) + " a data file may hold; it is not read");
+        return std::nullopt;
+    }
+    std::optional<std::string> text = readWholeFile(file);
+    if (!text)
+        Log::error("Cannot read " + file.string());
     return text;
 }
 

@@ -38,11 +38,9 @@ std::shared_ptr<Prefab> Prefab::parse(std::string name, std::string_view text) {
 
 std::shared_ptr<Resource> Prefab::loadFile(const std::filesystem::path& file,
                                            const std::string& name) {
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) {
-        Log::error("Cannot read " + file.string());
+    std::optional<std::string> text = readDataFile(file, name + ".prefab");
+    if (!text)
         return nullptr;
-    }
     return parse(name, *text);
 }
 

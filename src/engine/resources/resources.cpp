@@ -39,11 +39,9 @@ bool isRegularFile(const fs::path& path) {
 }
 
 std::shared_ptr<Resource> loadTextAsset(const fs::path& file, const std::string& name) {
-    std::optional<std::string> text = readWholeFile(file);
-    if (!text) {
-        Log::error("Cannot read " + file.string());
+    std::optional<std::string> text = readDataFile(file, name + file.extension().string());
+    if (!text)
         return nullptr;
-    }
     return std::make_shared<TextAsset>(name, file.extension().string(), std::move(*text));
 }
 

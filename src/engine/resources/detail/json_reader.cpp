@@ -91,7 +91,34 @@ constexpr std::array<const char*, 4> kColorNames{"r", "g", "b", "a"};
 
 }  // namespace
 
+bool nestsDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped character cannot end the string
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 std::optional<json> parseJson(std::string_view text, std::string_view fileName) {
+    if (nestsDeeperThan(text, kMaxJsonDepth)) {
+        Log::error(std::string(fileName) + ": malformed JSON: arrays and objects nested deeper than " +
+                   std::to_string(kMaxJsonDepth) + " levels");
+        return std::nullopt;
+    }
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {

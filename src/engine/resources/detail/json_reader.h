@@ -24,8 +24,15 @@ struct JsonDocument {
 };
 }  // namespace detail
 
-// Parses JSON text; on malformed text logs "<fileName>: malformed JSON: <reason>" and gives
-// nothing. Never throws.
+// Arrays and objects nested deeper than this are refused before parsing: code that walks a
+// parsed document (the prefab builder, say) goes down one call per level, so a runaway file
+// would overflow the stack. The shipped files nest at most 18 levels.
+inline constexpr int kMaxJsonDepth = 100;
+// True when arrays and objects in the text (counted outside strings) nest deeper than `limit`.
+bool nestsDeeperThan(std::string_view text, int limit);
+
+// Parses JSON text; on malformed text, or text nested deeper than kMaxJsonDepth, logs
+// "<fileName>: malformed JSON: <reason>" and gives nothing. Never throws.
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string_view fileName);
 
 // Fills a record (or a component) from a JSON object through its visitFields. Keys match field
