@@ -4,7 +4,6 @@
 
 #include "engine/core/log.h"
 #include "engine/resources/detail/json_reader.h"
-#include "engine/resources/file_text.h"
 
 namespace engine {
 namespace {
@@ -53,10 +52,10 @@ void PhysicsMaterial::setBounciness(float bounciness) {
     ++version_;
 }
 
-std::shared_ptr<Resource> loadPhysicsMaterial(const std::filesystem::path& file,
+std::shared_ptr<Resource> loadPhysicsMaterial(const AssetFile& file,
                                               const std::string& name) {
     const std::string fileName = name + file.extension().string();
-    std::optional<std::string> text = readWholeFile(file);
+    std::optional<std::string> text = file.read();
     if (!text) {
         Log::error("Cannot read " + file.string());
         return nullptr;

@@ -5,15 +5,14 @@
 
 #include "engine/core/log.h"
 #include "engine/resources/detail/json_reader.h"
-#include "engine/resources/file_text.h"
 
 namespace engine {
 
 Mesh::Mesh(std::string name) : Resource(std::move(name)) {}
 
-std::shared_ptr<Resource> Mesh::loadFile(const std::filesystem::path& file,
+std::shared_ptr<Resource> Mesh::loadFile(const AssetFile& file,
                                          const std::string& name) {
-    std::optional<std::string> text = readWholeFile(file);
+    std::optional<std::string> text = file.read();
     if (!text) {
         Log::error("Cannot read " + file.string());
         return nullptr;

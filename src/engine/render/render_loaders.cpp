@@ -13,7 +13,6 @@
 #include "engine/render/trail_renderer.h"
 #include "engine/resources/component_registry.h"
 #include "engine/resources/detail/json_reader.h"
-#include "engine/resources/file_text.h"
 #include "engine/resources/resources.h"
 
 namespace engine {
@@ -31,10 +30,10 @@ struct MaterialFile {
 
 }  // namespace
 
-std::shared_ptr<Resource> MaterialLoader::operator()(const std::filesystem::path& file,
+std::shared_ptr<Resource> MaterialLoader::operator()(const AssetFile& file,
                                                      const std::string& name) const {
     const std::string fileName = name + ".mat";
-    std::optional<std::string> text = readWholeFile(file);
+    std::optional<std::string> text = file.read();
     if (!text) {
         Log::error("Cannot read " + file.string());
         return nullptr;
@@ -74,7 +73,7 @@ std::shared_ptr<Resource> MaterialLoader::operator()(const std::filesystem::path
 
 void registerRenderLoaders(Resources& resources) {
     resources.registerLoader(
-        ".png", [&resources](const std::filesystem::path& file, const std::string& name) {
+        ".png", [&resources](const AssetFile& file, const std::string& name) {
             return Texture::loadFile(file, name, resources);
         });
     resources.registerLoader(".mat", MaterialLoader(resources));
