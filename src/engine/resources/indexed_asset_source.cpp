@@ -2,6 +2,7 @@
 
 #include <SDL_rwops.h>
 
+#include <cctype>
 #include <charconv>
 
 #include "engine/core/log.h"
@@ -23,7 +24,10 @@ IndexedAssetSource::IndexedAssetSource(std::filesystem::path root, std::string_v
         const auto [afterSize, problem] = std::from_chars(line.data(), line.data() + line.size(), size);
         const std::size_t at = static_cast<std::size_t>(afterSize - line.data());
         std::string_view name = at < line.size() && line[at] == ' ' ? line.substr(at + 1) : "";
-        if (problem != std::errc() || name.empty() || !isPlainResourceName(name)) {
+        // Blanks at either end are a damaged line (a stray space, a CR), not part of a name.
+        const bool padded = !name.empty() && (std::isspace(static_cast<unsigned char>(name.front())) ||
+                                              std::isspace(static_cast<unsigned char>(name.back())));
+        if (problem != std::errc() || name.empty() || padded || !isPlainResourceName(name)) {
             Log::error("Asset index line " + std::to_string(lineNumber) +
                        " should be \"<size> <file>\", with a plain file name; it is skipped");
             continue;
