@@ -441,9 +441,10 @@ TEST_F(ResourcesTest, RegisteredLoadersHandleNewExtensions) {
     write("Sounds/Readme.txt", "about the sounds");
     Resources resources(root_);
     int calls = 0;
-    resources.registerLoader("note", [&calls](const fs::path& file, const std::string& name) {
+    resources.registerLoader("note", [&calls](const engine::AssetFile& file,
+                                                const std::string& name) {
         ++calls;
-        return std::make_shared<Note>(name, file.filename().string());
+        return std::make_shared<Note>(name, fs::path(file.relative()).filename().string());
     });
     auto ping = resources.load<Note>("Sounds/Ping");
     ASSERT_NE(ping, nullptr);
@@ -458,7 +459,9 @@ TEST_F(ResourcesTest, RegisteredLoadersHandleNewExtensions) {
 
     // A loader that fails says so and the load gives nothing.
     Log::clear();
-    resources.registerLoader(".note", [](const fs::path&, const std::string&) { return nullptr; });
+    resources.registerLoader(".note", [](const engine::AssetFile&, const std::string&) {
+        return nullptr;
+    });
     EXPECT_EQ(resources.load<Note>("Sounds/Ping"), ping);  // already cached
     write("Sounds/Later.note", "later");
     EXPECT_EQ(resources.load<Note>("Sounds/Later"), nullptr);

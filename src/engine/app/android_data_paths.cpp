@@ -1,8 +1,10 @@
-// The data paths on Android, in place of data_paths.cpp: the player's data and the game's data
-// both live in the app's internal files folder, where the activity unpacks the APK's Assets/.
+// The data paths on Android, in place of data_paths.cpp: the game's data is read from the APK's
+// assets (through SDL_RWops, which opens them by their relative name), the player's data lives
+// in the app's internal files folder.
 #include <SDL_system.h>
 
 #include "engine/app/data_paths.h"
+#include "engine/resources/indexed_asset_source.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -14,6 +16,7 @@ fs::path filesFolder() {
     return internal ? fs::path(internal) : fs::path();
 }
 
+// Relative to the APK's assets, where Gradle packs the game's Assets/ folder.
 const fs::path& resourcesRelative() {
     static const fs::path relative = fs::path("Assets") / "Vantry" / "Resources";
     return relative;
@@ -26,17 +29,18 @@ fs::path defaultDataFolder() {
 }
 
 std::optional<fs::path> findResourcesRoot() {
-    std::error_code ec;
-    fs::path candidate = filesFolder() / resourcesRelative();
-    if (!filesFolder().empty() && fs::is_directory(candidate, ec))
-        return candidate;
-    return std::nullopt;
+    // The APK's folders cannot be listed; the asset index built into the game says what is
+    // there, so the root is always the same name.
+    return resourcesRelative();
 }
 
 std::string missingResourcesText() {
     return "The game's data folder " + resourcesRelative().string() +
-           " is missing from the app's files folder " + filesFolder().string() +
-           ": the activity unpacks it from the APK at start";
+           " is missing from the APK's assets";
+}
+
+std::shared_ptr<const AssetSource> openResources(const fs::path& root) {
+    return std::make_shared<IndexedAssetSource>(root, builtInAssetIndex());
 }
 
 }  // namespace engine

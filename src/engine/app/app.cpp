@@ -279,7 +279,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     }
 
     {
-        Engine engine(*resourcesRoot, std::move(prefs));
+        Engine engine(openResources(*resourcesRoot), std::move(prefs));
         RenderDevice device(display->renderer(), display->width(), display->height());
         device.setResources(&engine.resources());
         setScreenshotHandler(

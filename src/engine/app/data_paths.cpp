@@ -1,8 +1,14 @@
 #include "engine/app/data_paths.h"
 
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 #include <vector>
+
+#include "engine/core/log.h"
+#include "engine/resources/file_asset_source.h"
+#include "engine/resources/file_text.h"
+#include "engine/resources/indexed_asset_source.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -53,6 +59,21 @@ std::string missingResourcesText() {
                " is missing: the executable's own folder is unknown";
     return "The game's data folder " + resourcesRelative().string() + " is missing: looked in " +
            bases[0].string() + " and " + bases[1].lexically_normal().string();
+}
+
+std::shared_ptr<const AssetSource> openResources(const fs::path& root) {
+    // For tests of the Android reading path: "1" takes the built-in index, another value
+    // names a file holding one.
+    const char* setting = std::getenv("VANTRY_ASSET_INDEX");
+    const std::string_view indexed = setting ? setting : "";
+    if (indexed.empty() || indexed == "0")
+        return std::make_shared<FileAssetSource>(root);
+    if (indexed == "1")
+        return std::make_shared<IndexedAssetSource>(root, builtInAssetIndex());
+    std::optional<std::string> index = readWholeFile(fs::path(indexed));
+    if (!index)
+        Log::error("Cannot read the asset index " + std::string(indexed));
+    return std::make_shared<IndexedAssetSource>(root, index ? *index : std::string());
 }
 
 }  // namespace engine

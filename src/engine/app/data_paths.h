@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "engine/resources/asset_source.h"
 
 namespace engine {
 
@@ -16,5 +19,9 @@ std::filesystem::path defaultDataFolder();
 std::optional<std::filesystem::path> findResourcesRoot();
 // The error line for a run that found no resources root: the folders it looked in.
 std::string missingResourcesText();
+// The reader of the data under that root: the files on the disk, or (on Android, and on the
+// desktop with VANTRY_ASSET_INDEX=1 in the environment) the files the asset index built into
+// the game lists, opened through SDL_RWops.
+std::shared_ptr<const AssetSource> openResources(const std::filesystem::path& root);
 
 }  // namespace engine

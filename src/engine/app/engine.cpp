@@ -1,5 +1,7 @@
 #include "engine/app/engine.h"
 
+#include "engine/resources/file_asset_source.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -44,8 +46,11 @@ void registerLoaders(Resources& resources) {
 }  // namespace
 
 Engine::Engine(std::filesystem::path resourcesRoot, PrefStore prefs)
+    : Engine(std::make_shared<FileAssetSource>(std::move(resourcesRoot)), std::move(prefs)) {}
+
+Engine::Engine(std::shared_ptr<const AssetSource> resources, PrefStore prefs)
     : prefs_(std::move(prefs)),
-      resources_(std::move(resourcesRoot)),
+      resources_(std::move(resources)),
       loop_(scene_, routines_, tweens_) {
     registerLoaders(resources_);
     registerComponentTypes(components_);

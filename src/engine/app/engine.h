@@ -35,6 +35,8 @@ class ReportWriter;
 class Engine {
   public:
     Engine(std::filesystem::path resourcesRoot, PrefStore prefs);
+    // The game's data from that source (an asset index, say) rather than the disk.
+    Engine(std::shared_ptr<const AssetSource> resources, PrefStore prefs);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;

@@ -6,7 +6,6 @@
 
 #include "engine/audio/audio_file_info.h"
 #include "engine/core/log.h"
-#include "engine/resources/file_text.h"
 
 namespace engine {
 namespace {
@@ -15,7 +14,7 @@ bool mixerOpen() {
     return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
 }
 
-std::string lowerExtension(const std::filesystem::path& file) {
+std::string lowerExtension(const AssetFile& file) {
     std::string extension = file.extension().string();
     for (char& c : extension)
         if (c >= 'A' && c <= 'Z')
@@ -25,7 +24,7 @@ std::string lowerExtension(const std::filesystem::path& file) {
 
 }  // namespace
 
-AudioClip::AudioClip(std::string name, float durationSeconds, std::filesystem::path file)
+AudioClip::AudioClip(std::string name, float durationSeconds, std::optional<AssetFile> file)
     : Resource(std::move(name)), duration_(durationSeconds), file_(std::move(file)) {}
 
 AudioClip::~AudioClip() {
@@ -37,19 +36,19 @@ AudioClip::~AudioClip() {
 bool AudioClip::decode() const {
     if (chunk_)
         return true;
-    if (decodeFailed_ || file_.empty() || !mixerOpen())
+    if (decodeFailed_ || !file_ || !mixerOpen())
         return false;
-    chunk_ = Mix_LoadWAV(file_.string().c_str());
+    SDL_RWops* in = file_->open();
+    chunk_ = in ? Mix_LoadWAV_RW(in, 1) : nullptr;
     if (!chunk_) {
         decodeFailed_ = true;
-        Log::error("Cannot decode sound " + file_.string() + ": " + Mix_GetError());
+        Log::error("Cannot decode sound " + file_->string() + ": " + Mix_GetError());
     }
     return chunk_ != nullptr;
 }
 
-std::shared_ptr<Resource> loadAudioClip(const std::filesystem::path& file,
-                                        const std::string& name) {
-    std::optional<std::string> bytes = readWholeFile(file);
+std::shared_ptr<Resource> loadAudioClip(const AssetFile& file, const std::string& name) {
+    std::optional<std::string> bytes = file.read();
     if (!bytes) {
         Log::error("Cannot read sound " + file.string());
         return nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/resources/asset_source.h"
 #include "engine/resources/resource.h"
 
 struct Mix_Chunk;
@@ -21,14 +22,13 @@ class AudioClip final : public Resource {
     static constexpr const char* kTypeName = "AudioClip";
 
     // `file` is where decode() reads the samples from; clips without one only have a length.
-    AudioClip(std::string name, float durationSeconds, std::filesystem::path file = {});
+    AudioClip(std::string name, float durationSeconds, std::optional<AssetFile> file = {});
     ~AudioClip() override;
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
     const char* typeName() const override { return kTypeName; }
     float duration() const { return duration_; }
-    const std::filesystem::path& file() const { return file_; }
 
     // Decodes the file for the open mixer device, once. False when no device is open or the
     // file cannot be decoded (reported once).
@@ -39,7 +39,7 @@ class AudioClip final : public Resource {
     friend struct detail::AudioClipAccess;
 
     float duration_;
-    std::filesystem::path file_;
+    std::optional<AssetFile> file_;
     // Decoding is a cache of the file's content, so it may happen on a const clip.
     mutable Mix_Chunk* chunk_ = nullptr;
     mutable bool decodeFailed_ = false;
@@ -47,6 +47,6 @@ class AudioClip final : public Resource {
 
 // The resource loader for .wav and .ogg files. Returns nullptr after an error line when the
 // file is missing or is not a sound it understands; never needs an audio device.
-std::shared_ptr<Resource> loadAudioClip(const std::filesystem::path& file, const std::string& name);
+std::shared_ptr<Resource> loadAudioClip(const AssetFile& file, const std::string& name);
 
 }  // namespace engine

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/file_text.h"
+#include "engine/resources/detail/json_reader.h"
 
 namespace engine {
 namespace {
@@ -53,7 +53,7 @@ void PhysicsMaterial::setBounciness(float bounciness) {
     ++version_;
 }
 
-std::shared_ptr<Resource> loadPhysicsMaterial(const std::filesystem::path& file,
+std::shared_ptr<Resource> loadPhysicsMaterial(const AssetFile& file,
                                               const std::string& name) {
     const std::string fileName = name + file.extension().string();
     std::optional<std::string> text = readDataFile(file, fileName);

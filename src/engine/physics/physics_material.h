@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/resources/asset_source.h"
 #include "engine/resources/resource.h"
 
 namespace engine {
@@ -51,7 +51,7 @@ class PhysicsMaterial final : public Resource {
 // Loads a .physmat file: {"friction": 0.4, "bounciness": 0.2}. Absent keys keep the defaults;
 // values of the wrong type keep the default with an error line; unreadable files and malformed
 // JSON give nullptr with an error line.
-std::shared_ptr<Resource> loadPhysicsMaterial(const std::filesystem::path& file,
+std::shared_ptr<Resource> loadPhysicsMaterial(const AssetFile& file,
                                               const std::string& name);
 
 }  // namespace engine

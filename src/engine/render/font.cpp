@@ -48,15 +48,23 @@ std::shared_ptr<Font> Font::fromFile(const std::filesystem::path& file, std::str
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
                                      std::istreambuf_iterator<char>());
-    auto font = std::make_shared<Font>(std::move(name), std::move(bytes));
+    return opened(std::make_shared<Font>(std::move(name), std::move(bytes)));
+}
+
+std::shared_ptr<Font> Font::opened(std::shared_ptr<Font> font) {
     if (!font->atSize(kGlyphTestSize))
         return nullptr;
     return font;
 }
 
-std::shared_ptr<Resource> Font::loadFile(const std::filesystem::path& file,
-                                         const std::string& name) {
-    return fromFile(file, name);
+std::shared_ptr<Resource> Font::loadFile(const AssetFile& file, const std::string& name) {
+    std::optional<std::string> bytes = file.read();
+    if (!bytes) {
+        Log::error("Cannot read font " + file.string());
+        return nullptr;
+    }
+    return opened(std::make_shared<Font>(
+        name, std::vector<unsigned char>(bytes->begin(), bytes->end())));
 }
 
 TTF_Font* Font::atSize(int pixelSize) {

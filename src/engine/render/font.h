@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/resources/asset_source.h"
 #include "engine/resources/resource.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -32,8 +33,7 @@ class Font final : public Resource {
     // Reads a font file; nullptr with an error line when it cannot be read or opened.
     static std::shared_ptr<Font> fromFile(const std::filesystem::path& file, std::string name);
     // The loader for .ttf files.
-    static std::shared_ptr<Resource> loadFile(const std::filesystem::path& file,
-                                              const std::string& name);
+    static std::shared_ptr<Resource> loadFile(const AssetFile& file, const std::string& name);
 
     const char* typeName() const override { return kTypeName; }
     // Unique for the life of the program (caches key on it rather than on the address).
@@ -45,6 +45,8 @@ class Font final : public Resource {
     std::u32string missingGlyphs(std::string_view text);
 
   private:
+    // The font, once a face of it opens (an error line and nullptr otherwise).
+    static std::shared_ptr<Font> opened(std::shared_ptr<Font> font);
     // The SDL_ttf face is for the engine's text drawing: see detail/texture_access.h.
     friend struct detail::FontAccess;
 

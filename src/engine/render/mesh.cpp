@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/resources/detail/json_reader.h"
 #include "engine/resources/file_text.h"
+#include "engine/resources/detail/json_reader.h"
 
 namespace engine {
 
 Mesh::Mesh(std::string name) : Resource(std::move(name)) {}
 
-std::shared_ptr<Resource> Mesh::loadFile(const std::filesystem::path& file,
+std::shared_ptr<Resource> Mesh::loadFile(const AssetFile& file,
                                          const std::string& name) {
     std::optional<std::string> text = readDataFile(file, name + ".mesh");
     if (!text)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/math/rect.h"
 #include "engine/math/vec2.h"
 #include "engine/math/vec3.h"
+#include "engine/resources/asset_source.h"
 #include "engine/resources/resource.h"
 
 namespace engine {
@@ -36,7 +36,7 @@ class Mesh final : public Resource {
     static constexpr float kMaxCoordinate = 1e6f;
 
     // The loader for .mesh files; nullptr (with error lines) for malformed files.
-    static std::shared_ptr<Resource> loadFile(const std::filesystem::path& file,
+    static std::shared_ptr<Resource> loadFile(const AssetFile& file,
                                               const std::string& name);
 
     const char* typeName() const override { return kTypeName; }

@@ -32,7 +32,7 @@ struct MaterialFile {
 
 }  // namespace
 
-std::shared_ptr<Resource> MaterialLoader::operator()(const std::filesystem::path& file,
+std::shared_ptr<Resource> MaterialLoader::operator()(const AssetFile& file,
                                                      const std::string& name) const {
     const std::string fileName = name + ".mat";
     std::optional<std::string> text = readDataFile(file, fileName);
@@ -85,7 +85,7 @@ std::shared_ptr<Resource> MaterialLoader::operator()(const std::filesystem::path
 
 void registerRenderLoaders(Resources& resources) {
     resources.registerLoader(
-        ".png", [&resources](const std::filesystem::path& file, const std::string& name) {
+        ".png", [&resources](const AssetFile& file, const std::string& name) {
             return Texture::loadFile(file, name, resources);
         });
     resources.registerLoader(".mat", MaterialLoader(resources));

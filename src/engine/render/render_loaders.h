@@ -1,8 +1,9 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
+
+#include "engine/resources/asset_source.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ class Resources;
 class MaterialLoader {
   public:
     explicit MaterialLoader(Resources& resources) : resources_(&resources) {}
-    std::shared_ptr<Resource> operator()(const std::filesystem::path& file,
+    std::shared_ptr<Resource> operator()(const AssetFile& file,
                                          const std::string& name) const;
 
   private:

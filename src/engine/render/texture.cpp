@@ -80,13 +80,13 @@ std::shared_ptr<Texture> Texture::fromSurface(std::string name, SDL_Surface* sur
     return std::shared_ptr<Texture>(new Texture(std::move(name), rgba));
 }
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> Texture::pngSize(
-    const std::filesystem::path& file) {
-    // The signature, then the IHDR chunk: length, type, width and height, big-endian.
-    unsigned char head[24] = {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head))
-        return std::nullopt;
+namespace {
+
+constexpr std::size_t kPngHead = 24;
+
+// The signature, then the IHDR chunk: length, type, width and height, big-endian.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSizeFromHead(
+    const unsigned char (&head)[kPngHead]) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::memcmp(head, kSignature, sizeof kSignature) != 0 ||
         std::memcmp(head + 12, "IHDR", 4) != 0)
@@ -98,22 +98,43 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> Texture::pngSize(
     return std::make_pair(bigEndian(16), bigEndian(20));
 }
 
-std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& file, std::string name) {
+}  // namespace
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> Texture::pngSize(
+    const std::filesystem::path& file) {
+    unsigned char head[kPngHead] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head))
+        return std::nullopt;
+    return pngSizeFromHead(head);
+}
+
+std::shared_ptr<Texture> Texture::loadPng(const AssetFile& file, std::string name) {
     // Judged from the header before any pixel is decoded: a huge picture would take its whole
     // size in memory first.
-    const auto size = pngSize(file);
+    SDL_RWops* in = file.open();
+    unsigned char head[kPngHead] = {};
+    const bool headRead = in && SDL_RWread(in, head, sizeof head, 1) == 1;
+    const auto size = headRead ? pngSizeFromHead(head) : std::nullopt;
     if (!size) {
+        if (in)
+            SDL_RWclose(in);
         Log::error("Cannot read image " + file.string() + ": not a PNG file");
         return nullptr;
     }
     if (size->first > kMaxSide || size->second > kMaxSide || size->first == 0 ||
         size->second == 0) {
+        SDL_RWclose(in);
         Log::error("Image " + file.string() + " is " + std::to_string(size->first) + "x" +
                    std::to_string(size->second) + " px; a picture may be at most " +
                    std::to_string(kMaxSide) + " px a side, so it is not loaded");
         return nullptr;
     }
-    SDL_Surface* loaded = IMG_LoadTyped_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1, "PNG");
+    SDL_Surface* loaded = nullptr;
+    if (SDL_RWseek(in, 0, RW_SEEK_SET) == 0)
+        loaded = IMG_LoadTyped_RW(in, 1, "PNG");  // closes `in`
+    else
+        SDL_RWclose(in);
     if (!loaded) {
         Log::error("Cannot read image " + file.string() + ": " + IMG_GetError());
         return nullptr;
@@ -121,19 +142,18 @@ std::shared_ptr<Texture> Texture::loadPng(const std::filesystem::path& file, std
     return fromSurface(std::move(name), loaded);
 }
 
-std::shared_ptr<Resource> Texture::loadFile(const std::filesystem::path& file,
-                                            const std::string& name, const Resources& resources) {
+std::shared_ptr<Resource> Texture::loadFile(const AssetFile& file, const std::string& name,
+                                            const Resources& resources) {
     std::shared_ptr<Texture> texture = loadPng(file, name);
     if (!texture)
         return nullptr;
-    std::filesystem::path side = file;
-    side.replace_extension(".sprite");
-    std::error_code error;
+    const AssetFile side = file.withExtension(".sprite");
     // A refused side file leaves the defaults, as a missing one does.
-    if (std::filesystem::is_regular_file(side, error) && resources.admitsFile(side)) {
+    if (side.source().isFile(side.relative()) && resources.admitsFile(side)) {
         SpriteSettings settings;
-        std::optional<std::string> text = readWholeFile(side);
-        if (text && readRecordText(*text, settings, side.filename().string()))
+        std::optional<std::string> text = side.read();
+        const std::string sideName = std::filesystem::path(side.relative()).filename().string();
+        if (text && readRecordText(*text, settings, sideName))
             texture->setSpriteDefaults(settings.pivot, settings.pixelsPerUnit);
         else if (!text)
             Log::error("Cannot read " + side.string());

@@ -9,6 +9,7 @@
 
 #include "engine/math/vec2.h"
 #include "engine/render/sprite.h"
+#include "engine/resources/asset_source.h"
 #include "engine/resources/resource.h"
 
 struct SDL_Surface;
@@ -38,11 +39,11 @@ class Texture final : public Resource, public std::enable_shared_from_this<Textu
     static std::optional<std::pair<std::uint32_t, std::uint32_t>> pngSize(
         const std::filesystem::path& file);
     // Loads a PNG; nullptr with an error line when it cannot, or when a side is above kMaxSide.
-    static std::shared_ptr<Texture> loadPng(const std::filesystem::path& file, std::string name);
+    static std::shared_ptr<Texture> loadPng(const AssetFile& file, std::string name);
     // The loader for the .png files of `resources`; reads the .sprite side file too, unless a
     // link leads it out of the resources root.
-    static std::shared_ptr<Resource> loadFile(const std::filesystem::path& file,
-                                              const std::string& name, const Resources& resources);
+    static std::shared_ptr<Resource> loadFile(const AssetFile& file, const std::string& name,
+                                              const Resources& resources);
 
     ~Texture() override;
     Texture(const Texture&) = delete;

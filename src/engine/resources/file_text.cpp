@@ -1,5 +1,7 @@
 #include "engine/resources/file_text.h"
 
+#include <SDL_rwops.h>
+
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -18,16 +20,19 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
     return text;
 }
 
-std::optional<std::string> readDataFile(const std::filesystem::path& file,
-                                        std::string_view shownName) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (!error && size > kMaxDataFileBytes) {
-        Log::error(std::string(shownName) + " is " + std::to_string(size) + " bytes, more than the " +
-                   std::to_string(kMaxDataFileBytes) + " a data file may hold; it is not read");
-        return std::nullopt;
+std::optional<std::string> readDataFile(const AssetFile& file, std::string_view shownName) {
+    // The size first, from the source, so that an oversized file is never read.
+    if (SDL_RWops* in = file.open()) {
+        const Sint64 size = SDL_RWsize(in);
+        SDL_RWclose(in);
+        if (size > static_cast<Sint64>(kMaxDataFileBytes)) {
+            Log::error(std::string(shownName) + " is " + std::to_string(size) +
+                       " bytes, more than the " + std::to_string(kMaxDataFileBytes) +
+                       " a data file may hold; it is not read");
+            return std::nullopt;
+        }
     }
-    std::optional<std::string> text = readWholeFile(file);
+    std::optional<std::string> text = file.read();
     if (!text)
         Log::error("Cannot read " + file.string());
     return text;

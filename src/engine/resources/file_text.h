@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/resources/asset_source.h"
+
 namespace engine {
 
 // The whole content of a file, byte for byte; nothing when it cannot be read.
@@ -19,7 +21,6 @@ inline constexpr std::uintmax_t kMaxDataFileBytes = 4u << 20;
 // The text of a data file for a loader. When it cannot be had, logs one line and gives
 // nothing: "Cannot read <file>", or "<shownName> is N bytes, more than ..." for a file larger
 // than kMaxDataFileBytes.
-std::optional<std::string> readDataFile(const std::filesystem::path& file,
-                                        std::string_view shownName);
+std::optional<std::string> readDataFile(const AssetFile& file, std::string_view shownName);
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include "engine/resources/prefab.h"
 
 #include "engine/core/log.h"
+#include "engine/resources/file_text.h"
 #include "engine/resources/detail/json_reader.h"
 #include "engine/resources/detail/prefab_builder.h"
-#include "engine/resources/file_text.h"
 
 namespace engine {
 namespace {
@@ -36,7 +36,7 @@ std::shared_ptr<Prefab> Prefab::parse(std::string name, std::string_view text) {
     return std::make_shared<Prefab>(std::move(name), detail::JsonDocument{std::move(*document)});
 }
 
-std::shared_ptr<Resource> Prefab::loadFile(const std::filesystem::path& file,
+std::shared_ptr<Resource> Prefab::loadFile(const AssetFile& file,
                                            const std::string& name) {
     std::optional<std::string> text = readDataFile(file, name + ".prefab");
     if (!text)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/resources/component_registry.h"
+#include "engine/resources/asset_source.h"
 #include "engine/resources/resource.h"
 #include "engine/scene/scene.h"
 
@@ -29,7 +29,7 @@ class Prefab final : public Resource {
     // document that is not a JSON object. Messages name the file "<name>.prefab".
     static std::shared_ptr<Prefab> parse(std::string name, std::string_view text);
     // The loader for .prefab files: parse() of the file's text.
-    static std::shared_ptr<Resource> loadFile(const std::filesystem::path& file,
+    static std::shared_ptr<Resource> loadFile(const AssetFile& file,
                                               const std::string& name);
 
     const char* typeName() const override { return kTypeName; }

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/resources/file_text.h"
+#include "engine/resources/file_asset_source.h"
 #include "engine/resources/prefab.h"
 #include "engine/resources/resource_path.h"
 #include "engine/resources/text_asset.h"
@@ -33,12 +34,7 @@ void refuse(std::string_view name) {
         Log::error("Refused resource path outside the resources root: " + std::string(name));
 }
 
-bool isRegularFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
-std::shared_ptr<Resource> loadTextAsset(const fs::path& file, const std::string& name) {
+std::shared_ptr<Resource> loadTextAsset(const AssetFile& file, const std::string& name) {
     std::optional<std::string> text = readDataFile(file, name + file.extension().string());
     if (!text)
         return nullptr;
@@ -47,7 +43,10 @@ std::shared_ptr<Resource> loadTextAsset(const fs::path& file, const std::string&
 
 }  // namespace
 
-Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {
+Resources::Resources(std::filesystem::path root)
+    : Resources(std::make_shared<FileAssetSource>(std::move(root))) {}
+
+Resources::Resources(std::shared_ptr<const AssetSource> source) : source_(std::move(source)) {
     registerLoader(".json", loadTextAsset);
     registerLoader(".txt", loadTextAsset);
     registerLoader(".prefab", &Prefab::loadFile);
@@ -72,12 +71,6 @@ bool Resources::knownExtension(const std::string& extension) const {
                        [&](const LoaderEntry& e) { return e.extension == extension; });
 }
 
-fs::path Resources::canonicalRoot() const {
-    std::error_code error;
-    fs::path resolved = fs::weakly_canonical(root_, error);
-    return error ? root_ : resolved;
-}
-
 std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
                                           std::string_view wanted, bool reportMissing) {
     if (!isPlainResourceName(name)) {
@@ -88,7 +81,6 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
     bool explained = false;  // a file was there but failed to load, and that was logged
     std::string nonFile;     // something other than a file stands where one was looked for
     if (!name.empty()) {
-        fs::path resolvedRoot;
         for (const LoaderEntry& entry : loaders_) {
             std::string relative = std::string(name) + entry.extension;
             std::shared_ptr<Resource> resource;
@@ -98,20 +90,17 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
                 explained = true;
                 continue;
             } else {
-                fs::path file = root_ / relative;
-                if (std::string what = describeNonFile(file); !what.empty()) {
+                if (std::string what = source_->describe(relative); !what.empty()) {
                     if (nonFile.empty() && what != "a missing file")
                         nonFile = relative + " is " + what;
                     continue;
                 }
-                if (resolvedRoot.empty())
-                    resolvedRoot = canonicalRoot();
-                if (!resolvesInside(resolvedRoot, file)) {
+                if (!source_->admits(relative)) {
                     refuse(name);
                     return nullptr;
                 }
                 const std::size_t errorsBefore = Log::errorCount();
-                resource = entry.loader(file, std::string(name));
+                resource = entry.loader(AssetFile(source_, relative), std::string(name));
                 if (!resource) {
                     // A loader that said why it failed has given the one line the file
                     // deserves; "not found" would then be wrong as well as repeated.
@@ -158,10 +147,9 @@ bool Resources::exists(std::string_view name) const {
         std::string relative = std::string(name) + entry.extension;
         if (cache_.count(relative))
             return true;
-        fs::path file = root_ / relative;
-        if (!isRegularFile(file))
+        if (!source_->isFile(relative))
             continue;
-        if (!resolvesInside(canonicalRoot(), file)) {
+        if (!source_->admits(relative)) {
             refuse(name);
             return false;
         }
@@ -173,14 +161,20 @@ bool Resources::exists(std::string_view name) const {
 std::string Resources::describeFile(std::string_view relativeFile) const {
     if (!isPlainResourceName(relativeFile))
         return "a refused path";
-    return describeNonFile(root_ / std::string(relativeFile));
+    return source_->describe(relativeFile);
 }
 
-bool Resources::admitsFile(const fs::path& file) const {
-    if (resolvesInside(canonicalRoot(), file))
+bool Resources::admitsFile(const AssetFile& file) const {
+    if (file.source().admits(file.relative()))
         return true;
-    refuse(file.lexically_relative(root_).generic_string());
+    refuse(file.relative());
     return false;
+}
+
+bool Resources::folderExists(std::string_view folder) const {
+    while (!folder.empty() && folder.back() == '/')
+        folder.remove_suffix(1);
+    return isPlainResourceName(folder) && source_->isFolder(folder);
 }
 
 std::string Resources::readText(std::string_view name) {
@@ -196,33 +190,26 @@ std::vector<std::string> Resources::namesIn(std::string_view folder) const {
         refuse(folder);
         return names;
     }
-    fs::path dir = folder.empty() ? root_ : root_ / std::string(folder);
-    std::error_code error;
-    if (!fs::is_directory(dir, error)) {
+    if (!source_->isFolder(folder)) {
         Log::error("Resource folder not found: " + std::string(folder));
         return names;
     }
-    if (!resolvesInside(canonicalRoot(), dir)) {
+    if (!source_->admits(folder)) {
         refuse(folder);
         return names;
     }
-    // Symlinked folders are not followed: they could lead out of the root or round in a loop.
-    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        const fs::path& path = it->path();
-        std::string extension = path.extension().string();
+    for (std::string& relative : source_->list(folder)) {
+        const std::string extension = fs::path(relative).extension().string();
         if (!knownExtension(extension))
             continue;
-        std::string relative = path.lexically_relative(dir).generic_string();
         // A directory, a FIFO (reading it would block) or a link loop under a resource's name
         // is not read, and says so.
-        if (const std::string what = describeNonFile(path); !what.empty()) {
-            const std::string shown = folder.empty() ? relative : std::string(folder) + "/" + relative;
-            Log::error("Resource file " + shown + " is " + what + ", not a file; it is skipped");
+        if (const std::string what = source_->describe(relative); !what.empty()) {
+            Log::error("Resource file " + relative + " is " + what + ", not a file; it is skipped");
             continue;
         }
         relative.resize(relative.size() - extension.size());
-        names.push_back(folder.empty() ? relative : std::string(folder) + "/" + relative);
+        names.push_back(std::move(relative));
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());

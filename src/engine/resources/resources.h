@@ -9,11 +9,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/resources/asset_source.h"
 #include "engine/resources/resource.h"
 
 namespace engine {
 
-// The game's read-only data under one root folder. Resources are named by their path relative
+// The game's read-only data under one root folder, read from an AssetSource (the files on the
+// disk unless told otherwise). Resources are named by their path relative
 // to the root, with '/' and without extension ("Settings/Themes/Desert" is
 // Settings/Themes/Desert.json); the file's extension picks the loader. Loaded resources are
 // kept, so the same name and type always give the same object. Nothing outside the root can be
@@ -22,13 +24,16 @@ namespace engine {
 class Resources {
   public:
     // Builds a resource from its file; returns nullptr (after logging why) when it cannot.
-    using Loader = std::function<std::shared_ptr<Resource>(const std::filesystem::path& file,
-                                                           const std::string& name)>;
+    using Loader =
+        std::function<std::shared_ptr<Resource>(const AssetFile& file, const std::string& name)>;
 
-    // Knows .json and .txt (TextAsset) and .prefab (Prefab) from the start.
+    // Knows .json and .txt (TextAsset) and .prefab (Prefab) from the start. The first form
+    // reads the files under `root` on the disk.
     explicit Resources(std::filesystem::path root);
+    explicit Resources(std::shared_ptr<const AssetSource> source);
 
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return source_->root(); }
+    const AssetSource& source() const { return *source_; }
 
     // The resources of the running game, for fields that name resources in settings files
     // (see ResourceRef). The Engine sets it; nullptr when none is open.
@@ -60,9 +65,9 @@ class Resources {
     }
 
     // For loaders that open a file beside their own (a texture's .sprite side file): true when
-    // `file`, a path under root(), still lies inside the root with every link resolved;
-    // otherwise logs the line a refused name gets (naming the file relative to the root).
-    bool admitsFile(const std::filesystem::path& file) const;
+    // `file` still lies inside the root with every link resolved; otherwise logs the line a
+    // refused name gets (naming the file relative to the root).
+    bool admitsFile(const AssetFile& file) const;
 
     // What stands at a file path relative to the root (with its extension) when it is not a
     // regular file: "a directory", "a FIFO", "a symlink loop", "a missing file", ... (see
@@ -70,6 +75,8 @@ class Resources {
     std::string describeFile(std::string_view relativeFile) const;
     // True when a file of that name with a known extension is there (nothing is loaded).
     bool exists(std::string_view name) const;
+    // True when the folder ("" is the root) is there.
+    bool folderExists(std::string_view folder) const;
     // The text of the TextAsset of that name; empty and an error line when there is none.
     std::string readText(std::string_view name);
 
@@ -93,10 +100,9 @@ class Resources {
     // Resource names of the files with a known extension in the folder and below, sorted.
     std::vector<std::string> namesIn(std::string_view folder) const;
     bool knownExtension(const std::string& extension) const;
-    std::filesystem::path canonicalRoot() const;
 
     static inline Resources* current_ = nullptr;
-    std::filesystem::path root_;
+    std::shared_ptr<const AssetSource> source_;
     std::vector<LoaderEntry> loaders_;
     // Keyed by the file's relative name with extension.
     std::unordered_map<std::string, std::shared_ptr<Resource>> cache_;

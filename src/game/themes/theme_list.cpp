@@ -38,8 +38,7 @@ std::vector<Theme> LoadThemeList(engine::Resources& resources, std::string_view 
     };
     std::vector<Loaded> loaded;
     // No folder is no theme: the caller says so in its own one line.
-    std::error_code error;
-    if (!std::filesystem::is_directory(resources.root() / std::string(folder), error))
+    if (!resources.folderExists(folder))
         return {};
     for (const auto& asset : resources.loadAll<engine::TextAsset>(folder)) {
         Loaded entry;

@@ -1,12 +1,7 @@
 package com.brenvik.lumenfield;
 
 import android.content.Intent;
-import android.os.Bundle;
-import android.util.Log;
 import android.view.KeyEvent;
-
-import java.io.File;
-import java.io.IOException;
 
 import org.libsdl.app.SDLActivity;
 
@@ -17,19 +12,6 @@ import org.libsdl.app.SDLActivity;
 public class VantryActivity extends SDLActivity {
     /** Seconds on the tap-to-start screen before a TV launch starts the attract mode. */
     static final String ATTRACT_SECONDS = "30";
-
-    @Override
-    protected void onCreate(Bundle savedInstanceState) {
-        // Before SDL starts the game's thread, which reads the data at once.
-        File apk = new File(getPackageCodePath());
-        try {
-            AssetUnpacker.unpack(getAssets(), getFilesDir(), apk.getPath() + "@" + apk.lastModified());
-        } catch (IOException e) {
-            // The game then says which data it misses, in its own log line.
-            Log.e("VantryGolf", "Cannot unpack the game's data: " + e);
-        }
-        super.onCreate(savedInstanceState);
-    }
 
     @Override
     protected String[] getLibraries() {
