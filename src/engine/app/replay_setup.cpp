@@ -53,7 +53,8 @@ ReplaySources applyReplayHeader(Options& options, const ReplayHeader& header) {
     }
     for (const ReplayHeader::Pref& p : header.prefs)
         s.prefsUsed.emplace_back(p.key, sourceOf(givenOnCommandLine(options, p.key), true));
-    for (const auto& [key, value] : options.prefs) {
+    for (const auto& given : options.prefs) {
+        const auto& key = given.first;
         const bool listed = std::any_of(s.prefsUsed.begin(), s.prefsUsed.end(),
                                         [&](const auto& u) { return u.first == key; });
         if (!listed)
