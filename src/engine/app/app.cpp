@@ -402,6 +402,10 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             game->stop();
         game.reset();
         engine.setAutoplay(nullptr);
+        // A save that failed during the run (the disk filled up) has said so; the run goes
+        // on, but not everything the player did is kept.
+        if (engine.prefs().writeFailed())
+            status = 1;
     }
     display.reset();
     setUrlMode(UrlMode::Record);
