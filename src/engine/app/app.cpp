@@ -19,6 +19,7 @@
 #include "engine/app/input_script.h"
 #include "engine/app/output_file.h"
 #include "engine/app/run_report.h"
+#include "engine/app/soak_log.h"
 #include "engine/app/window_settings.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/detail/mixer_backend.h"
@@ -286,6 +287,9 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
 
         std::uint64_t expected = options.frames ? *options.frames : 36000;
         FrameStats stats(static_cast<std::size_t>(expected));
+        std::optional<SoakLog> soakLog;
+        if (options.soakLog)
+            soakLog.emplace();
         double drawMs = 0.0;
 
         // Input is read before the frame runs so that a script's quit can end the run before
@@ -372,13 +376,22 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             if (quit)
                 break;
             engine.loop().runFrame(delta);
-            if (autoplay)
+            if (autoplay) {
                 autoplay->afterFrame(frame);
+                const AutoplayBrain* brain = autoplay->brain();
+                if (options.autoplayHoles && brain && brain->holed() >= *options.autoplayHoles)
+                    quit = true;
+            }
             if (engine.quitRequested())
                 quit = true;
 
             double totalMs = millisecondsSince(frameStart);
             stats.addFrame(totalMs - drawMs, drawMs, allocationCount() - allocationsBefore);
+            if (soakLog) {
+                const AutoplayBrain* brain = autoplay ? autoplay->brain() : nullptr;
+                soakLog->addFrame(engine, frame, brain ? brain->holed() : 0, totalMs - drawMs,
+                                  drawMs);
+            }
         }
 
         if (windowSettings) {
@@ -398,6 +411,13 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         }
         if (recording && !recorder.close())
             status = 1;
+        if (soakLog) {
+            std::string error = writeOutputFile(*options.soakLog, soakLog->text());
+            if (!error.empty()) {
+                Log::error("Cannot write soak log " + *options.soakLog + ": " + error);
+                status = 1;
+            }
+        }
         if (game)
             game->stop();
         game.reset();

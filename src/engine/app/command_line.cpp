@@ -1,6 +1,7 @@
 #include "engine/app/command_line.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -75,6 +76,12 @@ constexpr OptionInfo kOptions[] = {
      "With --autoplay: land every press and release within +-MS milliseconds (an\n"
      "integer from 0 to 1000) of its planned time, rounded to whole frames, from a\n"
      "random stream of its own seeded by --seed."},
+    {"autoplay-holes", "N",
+     "With --autoplay: end the run after the frame in which the N-th hole is holed."},
+    {"soak-log", "FILE",
+     "With --autoplay: every 100 holes holed, note the hole count, the frame, the scene's\n"
+     "objects, tweens and routines, the error count, memory and the median frame times\n"
+     "since the last note; write the notes to FILE as JSON lines when the run ends."},
     {"fullscreen", nullptr,
      "Open the window fullscreen (F11 or Alt+Enter toggle it; the next launch opens as\n"
      "the window was left)."},
@@ -151,6 +158,12 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
         options.width = w;
         options.height = h;
         options.sizeGiven = true;
+    } else if (name == "autoplay-holes") {
+        unsigned holes = 0;
+        if (!parseUnsigned(value, holes) || holes < 1 || holes > static_cast<unsigned>(INT_MAX))
+            return option + ": " + quoted(value) + " is not a whole number of holes from 1 to " +
+                   std::to_string(INT_MAX);
+        options.autoplayHoles = static_cast<int>(holes);
     } else if (name == "autoplay-jitter") {
         unsigned ms = 0;
         if (!parseUnsigned(value, ms) || ms > kMaxJitterMs)
@@ -177,6 +190,7 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
                                              : name == "record-input" ? &options.recordInput
                                              : name == "report"       ? &options.report
                                              : name == "screenshot"   ? &options.screenshot
+                                             : name == "soak-log"     ? &options.soakLog
                                                                       : &options.stats;
         if (value.empty())
             return option + " needs a non-empty value";
@@ -255,6 +269,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         return failure("--autoplay cannot be combined with --play-input");
     if (options.autoplayJitterMs && !options.autoplay)
         return failure("--autoplay-jitter needs --autoplay");
+    if (options.autoplayHoles && !options.autoplay)
+        return failure("--autoplay-holes needs --autoplay");
+    if (options.soakLog && !options.autoplay)
+        return failure("--soak-log needs --autoplay");
     return ParseResult{std::move(options), {}};
 }
 

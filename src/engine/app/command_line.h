@@ -33,6 +33,10 @@ struct Options {
     // planned time.
     bool autoplay = false;
     std::optional<int> autoplayJitterMs;
+    // With autoplay: the run ends once this many holes are holed.
+    std::optional<int> autoplayHoles;
+    // With autoplay: where the notes taken every 100 holes go (see SoakLog).
+    std::optional<std::string> soakLog;
     bool fullscreen = false;
     bool devLog = false;
     bool help = false;
