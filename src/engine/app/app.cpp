@@ -289,7 +289,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         FrameStats stats(static_cast<std::size_t>(expected));
         std::optional<SoakLog> soakLog;
         if (options.soakLog)
-            soakLog.emplace();
+            soakLog.emplace(*options.soakLog);
         double drawMs = 0.0;
 
         // Input is read before the frame runs so that a script's quit can end the run before
@@ -412,7 +412,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         if (recording && !recorder.close())
             status = 1;
         if (soakLog) {
-            std::string error = writeOutputFile(*options.soakLog, soakLog->text());
+            std::string error = soakLog->close();
             if (!error.empty()) {
                 Log::error("Cannot write soak log " + *options.soakLog + ": " + error);
                 status = 1;

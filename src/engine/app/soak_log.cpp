@@ -1,6 +1,8 @@
 #include "engine/app/soak_log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -32,9 +34,22 @@ long statusKb(const std::string& field) {
 
 }  // namespace
 
-SoakLog::SoakLog() {
+SoakLog::SoakLog(const std::string& path) : file_(std::fopen(path.c_str(), "w")) {
+    if (!file_)
+        error_ = std::strerror(errno);
     updateMs_.reserve(kFramesReserved);
     drawMs_.reserve(kFramesReserved);
+}
+
+SoakLog::~SoakLog() {
+    close();
+}
+
+std::string SoakLog::close() {
+    if (file_ && std::fclose(file_) != 0 && error_.empty())
+        error_ = std::strerror(errno);
+    file_ = nullptr;
+    return error_;
 }
 
 void SoakLog::addFrame(const Engine& engine, std::uint64_t frame, int holed, double updateMs,
@@ -61,7 +76,10 @@ void SoakLog::note(const Engine& engine, std::uint64_t frame, int holed) {
         {"update_ms_median", median(updateMs_)},
         {"draw_ms_median", median(drawMs_)},
     };
-    text_ += line.dump() + '\n';
+    const std::string text = line.dump() + '\n';
+    if (file_ && error_.empty() &&
+        (std::fputs(text.c_str(), file_) == EOF || std::fflush(file_) != 0))
+        error_ = std::strerror(errno);
     updateMs_.clear();
     drawMs_.clear();
 }
