@@ -1,7 +1,8 @@
 // A long autoplay run in one process, as `make soak` runs it at full length: the game plays
 // hole after hole, restarting after each game over, and must hold steady: no error line, the
-// same number of scene objects, tweens and routines at each hundredth hole, and the peak
-// memory at the end within 5 % of its level after 100 holes.
+// same number of scene objects at each hundredth hole, the same fewest and most tweens and
+// routines in every hundred holes, and the peak memory at the end within 5 % of its level
+// after 100 holes.
 //
 // VANTRY_SOAK_HOLES sets the length (a multiple of 100, at least 200; 200 unless set).
 #include <gtest/gtest.h>
@@ -54,7 +55,8 @@ TEST(Soak, HoleAfterHoleTheGameHoldsSteady) {
     for (const nlohmann::json& note : notes) {
         ASSERT_TRUE(note.is_object());
         EXPECT_EQ(note["errors"], 0) << note.dump();
-        for (const char* count : {"objects", "tweens", "routines"})
+        for (const char* count : {"objects", "tweens_least", "tweens_most", "routines_least",
+                                  "routines_most"})
             EXPECT_EQ(note[count], first[count]) << count << " at hole " << note["holes"];
     }
     EXPECT_EQ(notes.back()["holes"], holes);

@@ -4,7 +4,8 @@
 #   2. release, headless, drawn at 1280x720: DRAWN_HOLES holes (default 1,000);
 #   3. the address-sanitizer build, not drawn: ASAN_HOLES holes (default 1,000).
 # Each writes a note every 100 holes (--soak-log); the checks: status 0, no error line, the
-# scene's objects and the tween and routine counts the same at every note from hole 100 on,
+# scene's objects at every note and the fewest and most tweens and routines of every 100 holes
+# the same from hole 100 on,
 # the peak memory at the end within 5 % of its level after 100 holes (not under ASan, whose
 # quarantine keeps freed memory resident), and the median update time of every 1,000 holes
 # within 25 % of the first 1,000's. Prints the figures for docs/reliability.md.
@@ -68,7 +69,7 @@ def check(name, compare_memory):
         print(f"{name}: FAILED {problems}")
         return
     first, last = notes[0], notes[-1]
-    for key in ("objects", "tweens", "routines"):
+    for key in ("objects", "tweens_least", "tweens_most", "routines_least", "routines_most"):
         values = sorted({n[key] for n in notes})
         if len(values) != 1:
             problems.append(f"{key} changed: {values}")
@@ -87,8 +88,9 @@ def check(name, compare_memory):
         problems.append(f"update medians drift {drift:.0%}: {medians}")
     draw = statistics.median(n["draw_ms_median"] for n in notes)
     print(f"{name}: {last['holes']} holes, {last['frame'] + 1} frames, "
-          f"{report['autoplay']['runs']} game overs; objects {first['objects']}, "
-          f"tweens {first['tweens']}, routines {first['routines']} at every note; "
+          f"{report['autoplay']['runs']} game overs; objects {first['objects']}; "
+          f"tweens {first['tweens_least']}..{first['tweens_most']}, routines "
+          f"{first['routines_least']}..{first['routines_most']} in every 100 holes; "
           f"peak memory {first['vm_hwm_kb'] / 1024:.1f} MB after 100 holes, "
           f"{last['vm_hwm_kb'] / 1024:.1f} MB at the end ({growth:+.1%}); "
           f"update median per 1,000 holes {', '.join(f'{m:.4f}' for m in medians)} ms "

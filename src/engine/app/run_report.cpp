@@ -8,9 +8,10 @@
 
 namespace engine {
 
-EngineCounts engineCounts(const Engine& engine) {
+EngineCounts engineCounts(const Engine& engine, bool objects) {
     EngineCounts counts;
-    engine.scene().walk([&](const SceneObject&) { ++counts.objects; });
+    if (objects)
+        engine.scene().walk([&](const SceneObject&) { ++counts.objects; });
     counts.tweens = engine.tweens().count();
     counts.routines = engine.routines().count();
     return counts;

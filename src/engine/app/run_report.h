@@ -15,13 +15,13 @@ class Engine;
 std::string runReportText(const Engine& engine);
 
 // What the engine holds now: every scene object (switched-off ones too), the live tweens and
-// the live routines. A run that holds steady keeps these from one hole to the next.
+// the live routines. Without `objects` the scene is not walked (objects stays 0).
 struct EngineCounts {
     std::size_t objects = 0;
     std::size_t tweens = 0;
     std::size_t routines = 0;
 };
-EngineCounts engineCounts(const Engine& engine);
+EngineCounts engineCounts(const Engine& engine, bool objects = true);
 
 // Writes the report to a file, atomically (see writeOutputFile); false with one error line
 // when it cannot.

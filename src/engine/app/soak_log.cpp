@@ -56,6 +56,9 @@ void SoakLog::addFrame(const Engine& engine, std::uint64_t frame, int holed, dou
                        double drawMs) {
     updateMs_.push_back(updateMs);
     drawMs_.push_back(drawMs);
+    const EngineCounts counts = engineCounts(engine, false);
+    tweens_.add(counts.tweens);
+    routines_.add(counts.routines);
     if (holed >= nextNoteAt_) {
         note(engine, frame, holed);
         nextNoteAt_ = (holed / kHolesApart + 1) * kHolesApart;
@@ -70,6 +73,10 @@ void SoakLog::note(const Engine& engine, std::uint64_t frame, int holed) {
         {"objects", counts.objects},
         {"tweens", counts.tweens},
         {"routines", counts.routines},
+        {"tweens_least", tweens_.least},
+        {"tweens_most", tweens_.most},
+        {"routines_least", routines_.least},
+        {"routines_most", routines_.most},
         {"errors", Log::errorCount()},
         {"vm_hwm_kb", statusKb("VmHWM")},
         {"vm_rss_kb", statusKb("VmRSS")},
@@ -82,6 +89,8 @@ void SoakLog::note(const Engine& engine, std::uint64_t frame, int holed) {
         error_ = std::strerror(errno);
     updateMs_.clear();
     drawMs_.clear();
+    tweens_ = {};
+    routines_ = {};
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,10 +11,13 @@ namespace engine {
 class Engine;
 
 // Notes for long autoplay runs: each time the holes holed reach a multiple of kHolesApart, one
-// JSON line with the hole count, the frame, the engine's counts (objects, tweens, routines),
+// JSON line with the hole count, the frame, the engine's counts (objects, tweens, routines)
+// then, and the fewest and most tweens and routines live in any frame since the last note,
 // the errors logged so far, the process's peak and current resident memory and the median
-// update and draw times of the frames since the last note. A run that holds steady keeps the
-// counts and the memory level and its medians flat from one note to the next.
+// update and draw times of the frames since the last note. The counts at the note depend on
+// what the hole's last frame had going (a coin's flight, a bonus); the fewest in a stretch of
+// holes is the game's resting level. A run that holds steady keeps the objects, the resting
+// levels and the memory level and its medians flat from one note to the next.
 //
 // Each note goes to the file as it is taken, so a run stopped early keeps what it noted.
 class SoakLog {
@@ -40,6 +44,16 @@ class SoakLog {
     int nextNoteAt_ = kHolesApart;
     std::vector<double> updateMs_;
     std::vector<double> drawMs_;
+    struct Range {
+        std::size_t least = SIZE_MAX;
+        std::size_t most = 0;
+        void add(std::size_t n) {
+            least = n < least ? n : least;
+            most = n > most ? n : most;
+        }
+    };
+    Range tweens_;
+    Range routines_;
 };
 
 }  // namespace engine
