@@ -81,7 +81,7 @@ constexpr OptionInfo kOptions[] = {
     {"soak-log", "FILE",
      "With --autoplay: every 100 holes holed, note the hole count, the frame, the scene's\n"
      "objects, tweens and routines, the error count, memory and the median frame times\n"
-     "since the last note; write the notes to FILE as JSON lines when the run ends."},
+     "since the last note, as one JSON line of FILE each, written as it is taken."},
     {"fullscreen", nullptr,
      "Open the window fullscreen (F11 or Alt+Enter toggle it; the next launch opens as\n"
      "the window was left)."},
