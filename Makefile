@@ -20,7 +20,7 @@ SAN_ENV := ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:strict_s
 
 PREFIX ?= /usr/local
 
-.PHONY: play test deps android-deps android-check fuzz-deps fuzz install-missing release debug asan bench solve solve-themes install format clean perf size
+.PHONY: play test deps android-deps android-check fuzz-deps fuzz install-missing release debug asan bench solve solve-themes storm soak install format clean perf size
 
 play: release
 	./build/release/vantry-golf $(ARGS)
@@ -65,6 +65,23 @@ perf: release
 # The package's size (stripped binary plus data) and what dominates it.
 size: release
 	tools/perf/size.sh build/release
+
+# Kill storms: the preference store and the playing game each killed with SIGKILL at
+# STORM_KILLS random moments (seeded by STORM_SEED), the store checked after every kill; then
+# the disk filling up during play. As root, also a real full disk: a small tmpfs filled under a
+# running game (tools/full_tmpfs.sh).
+STORM_KILLS ?= 1000
+STORM_SEED ?= 1
+storm: debug
+	VANTRY_STORM_KILLS=$(STORM_KILLS) VANTRY_STORM_SEED=$(STORM_SEED) ./build/debug/tests/vantry_tests \
+		--gtest_filter='KillStorm.*:GameKillStorm.*:FullDiskDuringPlay.*'
+	tools/full_tmpfs.sh build/debug/vantry-golf
+
+# The long soak (tools/soak.sh): 10,000 autoplay holes in one release process not drawn, 1,000
+# drawn at 1280x720 and 1,000 under the address sanitizer, side by side; HOLES, DRAWN_HOLES and
+# ASAN_HOLES shorten them.
+soak: release asan
+	tools/soak.sh
 
 # Installs only what is missing, so a second run is quick and quiet.
 deps:

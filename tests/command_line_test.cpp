@@ -200,6 +200,8 @@ const std::vector<Args> kEveryOption = {
     {"--version"},         {"--control", "pull"},
     {"--autoplay"},        {"--autoplay-jitter", "40", "--autoplay"},
     {"--attract", "30"},
+    {"--autoplay", "--autoplay-holes", "1"},
+    {"--autoplay", "--soak-log", "f"},
 };
 
 TEST(CommandLineTest, AttractTakesSecondsAndRefusesTheAutoplayAndARecording) {
@@ -231,6 +233,24 @@ TEST(CommandLineTest, AttractTakesSecondsAndRefusesTheAutoplayAndARecording) {
         }
     }
     EXPECT_FALSE(parse({"--headless"}).options->attractSeconds.has_value());
+}
+
+// The long-run aids only make sense for a run that plays itself.
+TEST(CommandLineTest, HoleCountAndSoakLogNeedTheAutoplay) {
+    ParseResult r = parse({"--autoplay", "--autoplay-holes", "10000", "--soak-log", "s.jsonl"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->autoplayHoles, 10000);
+    EXPECT_EQ(r.options->soakLog, "s.jsonl");
+    for (const Args& args : std::vector<Args>{{"--autoplay-holes", "5"},
+                                              {"--soak-log", "s.jsonl"},
+                                              {"--autoplay", "--autoplay-holes", "0"},
+                                              {"--autoplay", "--autoplay-holes", "-1"},
+                                              {"--autoplay", "--autoplay-holes", "2147483648"},
+                                              {"--autoplay", "--soak-log="}}) {
+        r = parse(args);
+        EXPECT_FALSE(r.options) << joined(args);
+        EXPECT_NE(r.error.find("--"), std::string::npos) << joined(args) << ": " << r.error;
+    }
 }
 
 TEST(CommandLineTest, AutoplayAndItsJitter) {

@@ -239,6 +239,11 @@ TEST_F(RunReportTest, SectionsJoinTheEngineFieldsInTheTopLevelObject) {
     EXPECT_EQ(text,
               "{\n"
               "  \"alpha\": \"a\xEF\xBF\xBD\",\n"
+              "  \"engine\": {\n"
+              "    \"objects\": 0,\n"
+              "    \"routines\": 0,\n"
+              "    \"tweens\": 0\n"
+              "  },\n"
               "  \"frame\": 99,\n"
               "  \"log\": {\n"
               "    \"errors\": [\n"
@@ -263,8 +268,14 @@ TEST_F(RunReportTest, SectionsJoinTheEngineFieldsInTheTopLevelObject) {
 }
 
 TEST_F(RunReportTest, WithoutSectionsTheReportHasTheEngineFieldsOnly) {
+    // An engine with an empty scene and nothing running.
     EXPECT_EQ(engine::runReportText(engine_),
               "{\n"
+              "  \"engine\": {\n"
+              "    \"objects\": 0,\n"
+              "    \"routines\": 0,\n"
+              "    \"tweens\": 0\n"
+              "  },\n"
               "  \"frame\": 0,\n"
               "  \"log\": {\n"
               "    \"errors\": []\n"

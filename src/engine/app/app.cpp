@@ -21,6 +21,7 @@
 #include "engine/app/replay_header.h"
 #include "engine/app/replay_setup.h"
 #include "engine/app/run_report.h"
+#include "engine/app/soak_log.h"
 #include "engine/app/window_settings.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/detail/mixer_backend.h"
@@ -346,6 +347,9 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
 
         std::uint64_t expected = options.frames ? *options.frames : 36000;
         FrameStats stats(static_cast<std::size_t>(expected));
+        std::optional<SoakLog> soakLog;
+        if (options.soakLog)
+            soakLog.emplace(*options.soakLog);
         double drawMs = 0.0;
         FrameCosts costs;
 
@@ -443,8 +447,12 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             if (quit)
                 break;
             engine.loop().runFrame(delta);
-            if (autoplay)
+            if (autoplay) {
                 autoplay->afterFrame(frame);
+                const AutoplayBrain* brain = autoplay->brain();
+                if (options.autoplayHoles && brain && brain->holed() >= *options.autoplayHoles)
+                    quit = true;
+            }
             if (engine.quitRequested())
                 quit = true;
 
@@ -453,6 +461,11 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
             if (frame >= options.statsFrom)
                 stats.addFrame(totalMs - drawMs, drawMs, allocationCount() - allocationsBefore,
                                costs);
+            if (soakLog) {
+                const AutoplayBrain* brain = autoplay ? autoplay->brain() : nullptr;
+                soakLog->addFrame(engine, frame, brain ? brain->holed() : 0, totalMs - drawMs,
+                                  drawMs);
+            }
         }
 
         if (windowSettings) {
@@ -472,10 +485,21 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
         }
         if (recording && !recorder.close())
             status = 1;
+        if (soakLog) {
+            std::string error = soakLog->close();
+            if (!error.empty()) {
+                Log::error("Cannot write soak log " + *options.soakLog + ": " + error);
+                status = 1;
+            }
+        }
         if (game)
             game->stop();
         game.reset();
         engine.setAutoplay(nullptr);
+        // A save that failed during the run (the disk filled up) has said so; the run goes
+        // on, but not everything the player did is kept.
+        if (engine.prefs().writeFailed())
+            status = 1;
     }
     display.reset();
     if (replayStore)

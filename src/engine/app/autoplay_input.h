@@ -18,6 +18,8 @@ class AutoplayBrain {
     virtual ~AutoplayBrain() = default;
     // `frame` is the frame that just ran; whatever the hand is told lands at a later frame.
     virtual void think(std::uint64_t frame, AutoplayHand& hand) = 0;
+    // Holes holed so far (for long runs' notes).
+    virtual int holed() const { return 0; }
 };
 
 // An input source like an input script: it feeds presses, releases and pointer moves to the

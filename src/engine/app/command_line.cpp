@@ -1,6 +1,7 @@
 #include "engine/app/command_line.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -91,6 +92,12 @@ constexpr OptionInfo kOptions[] = {
      "screen, play a demo of the game that never touches the player's data or services;\n"
      "any key, pad button, click or touch ends it and shows a fresh tap-to-start screen.\n"
      "Not with --autoplay or --record-input."},
+    {"autoplay-holes", "N",
+     "With --autoplay: end the run after the frame in which the N-th hole is holed."},
+    {"soak-log", "FILE",
+     "With --autoplay: every 100 holes holed, note the hole count, the frame, the scene's\n"
+     "objects, tweens and routines, the error count, memory and the median frame times\n"
+     "since the last note, as one JSON line of FILE each, written as it is taken."},
     {"fullscreen", nullptr,
      "Open the window fullscreen (F11 or Alt+Enter toggle it; the next launch opens as\n"
      "the window was left)."},
@@ -177,6 +184,12 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
         options.width = w;
         options.height = h;
         options.sizeGiven = true;
+    } else if (name == "autoplay-holes") {
+        unsigned holes = 0;
+        if (!parseUnsigned(value, holes) || holes < 1 || holes > static_cast<unsigned>(INT_MAX))
+            return option + ": " + quoted(value) + " is not a whole number of holes from 1 to " +
+                   std::to_string(INT_MAX);
+        options.autoplayHoles = static_cast<int>(holes);
     } else if (name == "autoplay-jitter") {
         unsigned ms = 0;
         if (!parseUnsigned(value, ms) || ms > kMaxJitterMs)
@@ -209,6 +222,7 @@ std::string applyValue(Options& options, std::string_view name, std::string_view
                                              : name == "record-input" ? &options.recordInput
                                              : name == "report"       ? &options.report
                                              : name == "screenshot"   ? &options.screenshot
+                                             : name == "soak-log"     ? &options.soakLog
                                                                       : &options.stats;
         if (value.empty())
             return option + " needs a non-empty value";
@@ -293,6 +307,10 @@ ParseResult parseCommandLine(int argc, const char* const* argv) {
         return failure("--attract cannot be combined with --autoplay");
     if (options.attractSeconds && options.recordInput)
         return failure("--attract cannot be combined with --record-input");
+    if (options.autoplayHoles && !options.autoplay)
+        return failure("--autoplay-holes needs --autoplay");
+    if (options.soakLog && !options.autoplay)
+        return failure("--soak-log needs --autoplay");
     return ParseResult{std::move(options), {}};
 }
 

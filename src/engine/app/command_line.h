@@ -38,6 +38,10 @@ struct Options {
     // The TV's attract mode: after this many seconds without input on the tap-to-start
     // screen the game plays a demo of itself, in a sandbox, until the next input.
     std::optional<double> attractSeconds;
+    // With autoplay: the run ends once this many holes are holed.
+    std::optional<int> autoplayHoles;
+    // With autoplay: where the notes taken every 100 holes go (see SoakLog).
+    std::optional<std::string> soakLog;
     bool fullscreen = false;
     bool devLog = false;
     bool help = false;

@@ -42,8 +42,11 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
 
     Scene& scene() { return scene_; }
+    const Scene& scene() const { return scene_; }
     RoutineRunner& routines() { return routines_; }
+    const RoutineRunner& routines() const { return routines_; }
     TweenRunner& tweens() { return tweens_; }
+    const TweenRunner& tweens() const { return tweens_; }
     FrameLoop& loop() { return loop_; }
     Resources& resources() { return resources_; }
     PrefStore& prefs() { return prefs_; }

@@ -8,6 +8,15 @@
 
 namespace engine {
 
+EngineCounts engineCounts(const Engine& engine, bool objects) {
+    EngineCounts counts;
+    if (objects)
+        engine.scene().walk([&](const SceneObject&) { ++counts.objects; });
+    counts.tweens = engine.tweens().count();
+    counts.routines = engine.routines().count();
+    return counts;
+}
+
 std::string runReportText(const Engine& engine) {
     nlohmann::json report = nlohmann::json::object();
     detail::JsonReportWriter writer(report);
@@ -26,6 +35,12 @@ std::string runReportText(const Engine& engine) {
     for (const std::string& line : Log::errors())
         writer.item(line);
     writer.endArray();
+    writer.endObject();
+    const EngineCounts counts = engineCounts(engine);
+    writer.beginObject("engine");
+    writer.field("objects", counts.objects);
+    writer.field("tweens", counts.tweens);
+    writer.field("routines", counts.routines);
     writer.endObject();
     for (const Engine::ReportSection& section : engine.reportSections()) {
         section(writer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -12,6 +13,16 @@ class Engine;
 
 // The report as written: JSON text with a final newline.
 std::string runReportText(const Engine& engine);
+
+// What the engine holds now: every scene object (switched-off ones too), the live tweens and
+// the live routines. Without `objects` the scene is not walked (objects stays 0).
+struct EngineCounts {
+    std::size_t objects = 0;
+    std::size_t tweens = 0;
+    std::size_t routines = 0;
+};
+EngineCounts engineCounts(const Engine& engine, bool objects = true);
+
 // Writes the report to a file, atomically (see writeOutputFile); false with one error line
 // when it cannot.
 bool writeRunReport(const Engine& engine, const std::string& path);

@@ -236,6 +236,8 @@ struct PrefStore::Connection {
     bool readOnly = false;
     // Opened read-only because writing failed (see PrefStore::writeFailedAtOpen).
     bool writeFailedAtOpen = false;
+    // A write to a writable store failed after the opening (see PrefStore::writeFailed).
+    bool writeFailedSinceOpen = false;
     sqlite3_stmt* get = nullptr;
     sqlite3_stmt* putInt = nullptr;
     sqlite3_stmt* putText = nullptr;
@@ -272,6 +274,9 @@ struct PrefStore::Connection {
     // The int a key's text stands for (see PrefStore::getInt).
     int textAsInt(std::string_view key, std::string_view text);
     void logFailure(std::string_view action, std::string_view key) const;
+    // A store opened read-only refuses every write by design; only a writable one's failure
+    // is a fault of the run.
+    void noteWriteFailure() { writeFailedSinceOpen = writeFailedSinceOpen || !readOnly; }
 };
 
 std::unique_ptr<PrefStore::Connection> PrefStore::Connection::openFile(const std::string& path) {
@@ -515,6 +520,7 @@ bool PrefStore::Connection::runWrite(sqlite3_stmt* statement, std::string_view a
     }
     logFailure(action, key);
     batchFailed = true;
+    noteWriteFailure();
     return false;
 }
 
@@ -703,6 +709,7 @@ bool PrefStore::writeTogether(const std::function<void()>& writes) {
     }
     if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         c.logFailure("begin", "a set of writes");
+        c.noteWriteFailure();
         return false;
     }
     c.batchDepth = 1;
@@ -717,8 +724,10 @@ bool PrefStore::writeTogether(const std::function<void()>& writes) {
     c.batchDepth = 0;
     if (!c.batchFailed && sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
-    if (!c.batchFailed)
+    if (!c.batchFailed) {
         c.logFailure("commit", "a set of writes");
+        c.noteWriteFailure();
+    }
     sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
     Log::error("prefs: a set of writes was rolled back; none of it was saved");
     return false;
@@ -743,6 +752,10 @@ bool PrefStore::isReadOnly() const {
 
 bool PrefStore::writeFailedAtOpen() const {
     return connection_ && connection_->writeFailedAtOpen;
+}
+
+bool PrefStore::writeFailed() const {
+    return connection_ && connection_->writeFailedSinceOpen;
 }
 
 const std::string& PrefStore::path() const {

@@ -77,6 +77,9 @@ class PrefStore {
     // True when it is read-only because writing failed at the opening (a full disk, an I/O
     // error) rather than because the file or folder is write-protected: a fault of this run.
     bool writeFailedAtOpen() const;
+    // True once a write to a store opened for writing has failed (a disk that filled up or
+    // failed during the run): what the player did since may not have been kept.
+    bool writeFailed() const;
     // The database file, or "" when the store lives in memory.
     const std::string& path() const;
 

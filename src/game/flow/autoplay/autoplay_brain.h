@@ -61,6 +61,7 @@ class AutoplayPlayer final : public engine::AutoplayBrain {
                    engine::Resources* resources = nullptr);
 
     void think(std::uint64_t frame, engine::AutoplayHand& hand) override;
+    int holed() const override { return stats.holed; }
 
     const Stats& GetStats() const { return stats; }
     // The "autoplay" report section.
