@@ -408,6 +408,30 @@ TEST_F(LevelsManagerTest, BoundedSearchesLogAndHandBackTheirLastDraw) {
     EXPECT_EQ(manager_->LastActive()->Name(), "OnlyStrip");
 }
 
+// Only the two copies of one strip fit after the opening hole, among 60: a search that draws
+// copies it has already turned down gives up now and then although a fitting one is free.
+TEST_F(LevelsManagerTest, SearchFindsTheFewFreeCopiesThatFit) {
+    write({"Tutorial", true, 10, 0});
+    write({"HoleA", true, 10, 0, 0.5f});
+    write({"Fit", false, 5, 0, 0.5f});
+    for (int i = 0; i < 29; ++i)
+        write({"Tall" + std::to_string(i), false, 5, 0, 0.5f, 20});
+    start(R"({"tutorialLevel": "Levels/Tutorial", "distInactive": 40, "copies": 2})");
+    ASSERT_EQ(manager_->BtwLevels().size(), 60u);
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE(run);
+        Log::clear();
+        manager_->RestartNewGame();
+        ASSERT_TRUE(Log::errors().empty()) << Log::errors().front();
+        const auto segs = active();
+        std::vector<std::string> names;
+        for (std::size_t i = 1; i < segs.size(); ++i)
+            names.push_back(segs[i]->Name());
+        ASSERT_EQ(names, (std::vector<std::string>{"Tutorial", "Fit", "HoleA", "Fit"}));
+        expectJoined(segs);
+    }
+}
+
 TEST_F(LevelsManagerTest, LevelNextRetriesFourTimesThenWaitsForASuccess) {
     write({"Tutorial", true, 10, 1});
     write({"Tower", true, 10, 0, 1, 30});
