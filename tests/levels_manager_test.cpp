@@ -408,6 +408,63 @@ TEST_F(LevelsManagerTest, BoundedSearchesLogAndHandBackTheirLastDraw) {
     EXPECT_EQ(manager_->LastActive()->Name(), "OnlyStrip");
 }
 
+// Only the two copies of one strip fit after the opening hole, among 60: a search that draws
+// copies it has already turned down gives up now and then although a fitting one is free.
+TEST_F(LevelsManagerTest, SearchFindsTheFewFreeCopiesThatFit) {
+    write({"Tutorial", true, 10, 0});
+    write({"HoleA", true, 10, 0, 0.5f});
+    write({"Fit", false, 5, 0, 0.5f});
+    for (int i = 0; i < 29; ++i)
+        write({"Tall" + std::to_string(i), false, 5, 0, 0.5f, 20});
+    start(R"({"tutorialLevel": "Levels/Tutorial", "distInactive": 40, "copies": 2})");
+    ASSERT_EQ(manager_->BtwLevels().size(), 60u);
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE(run);
+        Log::clear();
+        manager_->RestartNewGame();
+        ASSERT_TRUE(Log::errors().empty()) << Log::errors().front();
+        const auto segs = active();
+        std::vector<std::string> names;
+        for (std::size_t i = 1; i < segs.size(); ++i)
+            names.push_back(segs[i]->Name());
+        ASSERT_EQ(names, (std::vector<std::string>{"Tutorial", "Fit", "HoleA", "Fit"}));
+        expectJoined(segs);
+    }
+}
+
+// Left of the first hole on a wide view: 6 of 60 strip copies fit and the chain to the right
+// holds two of them, so the strips laid to the left come from the few still free.
+TEST_F(LevelsManagerTest, LeftSearchFindsTheFewFreeCopiesThatFit) {
+    write({"Tutorial", true, 20, 0});
+    write({"HoleA", true, 20, 0, 0.5f});
+    for (const char* name : {"FitA", "FitB", "FitC"})
+        write({name, false, 5, 0, 0.5f});
+    for (int i = 0; i < 27; ++i)
+        write({"Tall" + std::to_string(i), false, 5, 0, 0.5f, 30});
+    makeEngine();
+    camera_->setOrthographicSize(13.0f);
+    start(R"({"tutorialLevel": "Levels/Tutorial", "distInactive": 40, "copies": 2})");
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE(run);
+        Log::clear();
+        camera_->transform().setPosition({0, 0, -10});
+        manager_->RestartNewGame();
+        camera_->transform().setPosition({manager_->CurrentCheckPoint().x + 6.0f, 0, -10});
+        manager_->CoverViewLeft();
+        ASSERT_TRUE(Log::errors().empty()) << Log::errors().front();
+        const auto segs = active();
+        EXPECT_LE(leftJoin(*segs.front()).x, camera_->leftX());
+        // The strip right before the first hole is any free one; every other one fits.
+        const auto first = std::find(segs.begin(), segs.end(), manager_->CurrentLevel());
+        ASSERT_EQ(first - segs.begin(), 3);
+        for (auto it = segs.begin(); it != segs.end(); ++it)
+            if (it != first - 1) {
+                EXPECT_LT((*it)->TopY(), 13.0f) << (*it)->Name();
+            }
+        expectJoined(segs);
+    }
+}
+
 TEST_F(LevelsManagerTest, LevelNextRetriesFourTimesThenWaitsForASuccess) {
     write({"Tutorial", true, 10, 1});
     write({"Tower", true, 10, 0, 1, 30});

@@ -31,6 +31,16 @@ constexpr int kMaxLeftDraws = 61;
 // A strip left of the first hole keeps its left end this far above the view's bottom edge.
 constexpr float kLeftGroundAboveBottom = 0.5f;
 
+// The first free member of the pool that `joins` accepts, or null. Every member tried stays
+// where `joins` put it, which is where any draw of it puts it.
+template <class Joins>
+LevelsManager::LevelPtr FirstFree(const std::vector<LevelsManager::LevelPtr>& pool, Joins& joins) {
+    for (const LevelsManager::LevelPtr& level : pool)
+        if (!level->IsActive() && joins(*level))
+            return level;
+    return nullptr;
+}
+
 const LevelsManager::LevelPtr& randomMember(const std::vector<LevelsManager::LevelPtr>& pool) {
     return pool[static_cast<std::size_t>(Tools::RandomInt(0, static_cast<int>(pool.size())))];
 }
@@ -250,34 +260,44 @@ LevelsManager::LevelPtr LevelsManager::FindProperLvl(const LevelPtr& lvlBfr,
     const engine::Transform* pointToDown = scSettings->PointToDown();
     if (!pointToDown && !btwLvls.empty())
         engine::Log::error("PointToDown is null: no between level can be accepted");
+    // Joins a free candidate to the right of `lvlBfr` and says whether it may stay there.
+    auto joinsAfter = [&](Level& candidate) {
+        engine::Vec3 pos = candidate.GetPos();
+        candidate.SetPos3D({lvlBfr->GetPos().x + kNextLevelOffsetX, pos.y, pos.z});
+        Match(*lvlBfr, candidate);
+        if (kind == Level::LevelTypes::ForPlay)
+            return FitsView(candidate) &&
+                   (settings->UseTutLvlInGame() || candidate.Name() != tutorialName);
+        return FitsView(candidate) && pointToDown &&
+               candidate.FieldR()->position().y < pointToDown->position().y;
+    };
     LevelPtr candidate;
     int n = 0;
     while (true) {
         candidate = randomMember(*pool);
         bool accepted = false;
         if (!candidate->IsActive()) {
-            engine::Vec3 pos = candidate->GetPos();
-            candidate->SetPos3D({lvlBfr->GetPos().x + kNextLevelOffsetX, pos.y, pos.z});
-            Match(*lvlBfr, *candidate);
-            if (kind == Level::LevelTypes::ForPlay) {
-                accepted = FitsView(*candidate) &&
-                           (settings->UseTutLvlInGame() || candidate->Name() != tutorialName);
-                if (!accepted && n >= kDrawsBeforeStrip && !btwLvls.empty()) {
-                    kind = Level::LevelTypes::BetweenLevels;
-                    pool = &btwLvls;
-                }
-            } else {
-                accepted = FitsView(*candidate) && pointToDown &&
-                           candidate->FieldR()->position().y < pointToDown->position().y;
+            accepted = joinsAfter(*candidate);
+            if (kind == Level::LevelTypes::ForPlay && !accepted && n >= kDrawsBeforeStrip &&
+                !btwLvls.empty()) {
+                kind = Level::LevelTypes::BetweenLevels;
+                pool = &btwLvls;
             }
         }
         ++n;
+        if (accepted)
+            break;
         if (n >= kMaxProperDraws) {
+            // Draws repeat copies, so a few free copies that fit can all go undrawn: each copy
+            // gets its turn before the search gives up.
+            LevelPtr fit = FirstFree(*pool, joinsAfter);
+            if (fit) {
+                candidate = std::move(fit);
+                break;
+            }
             engine::Log::error("Recycle more than 60 times in FindRightLvl: " + lvlBfr->Name());
             break;
         }
-        if (accepted)
-            break;
     }
     if (kind == Level::LevelTypes::ForPlay)
         RestartLevel(candidate, true);
@@ -472,18 +492,24 @@ LevelsManager::LevelPtr LevelsManager::FindLeftStrip(const LevelPtr& lvlAftr) {
         return nullptr;
     const float bottom = RBCamPos().y + kLeftGroundAboveBottom;
     const float top = RTCamPos().y;
+    // Joins a free strip to the left of `lvlAftr` and says whether it may stay there.
+    auto joinsBefore = [&](Level& candidate) {
+        engine::Vec3 pos = candidate.GetPos();
+        candidate.SetPos3D({lvlAftr->GetPos().x - kLeftStripOffsetX, pos.y, pos.z});
+        Match(*lvlAftr, candidate);
+        return candidate.TopY() < top && leftJoin(candidate).y > bottom;
+    };
     LevelPtr placed;  // the last free strip tried, joined where it would go
     for (int n = 0; n < kMaxLeftDraws; ++n) {
         const LevelPtr& candidate = randomMember(btwLvls);
         if (candidate->IsActive())
             continue;
-        engine::Vec3 pos = candidate->GetPos();
-        candidate->SetPos3D({lvlAftr->GetPos().x - kLeftStripOffsetX, pos.y, pos.z});
-        Match(*lvlAftr, *candidate);
         placed = candidate;
-        if (candidate->TopY() < top && leftJoin(*candidate).y > bottom)
+        if (joinsBefore(*candidate))
             return candidate;
     }
+    if (LevelPtr fit = FirstFree(btwLvls, joinsBefore))
+        return fit;
     engine::Log::error("Recycle more than 60 times in FindLeftLvl: " + lvlAftr->Name());
     return placed;
 }
