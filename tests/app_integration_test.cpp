@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/prefs/pref_store.h"
+#include "shell_text.h"
 
 namespace {
 
@@ -24,20 +25,6 @@ struct RunResult {
     std::string output;  // stdout, and stderr too unless the run kept them apart
     std::string errors;  // stderr of a run that kept the two apart
 };
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class AppRun : public ::testing::Test {
   protected:

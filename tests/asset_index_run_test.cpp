@@ -11,24 +11,11 @@
 #include <string>
 
 #include "engine/resources/indexed_asset_source.h"
+#include "shell_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 class AssetIndexRun : public ::testing::Test {
   protected:

@@ -15,19 +15,13 @@
 #include <vector>
 
 #include "temp_folder.h"
+#include "shell_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const std::string kAppId = VANTRY_APP_ID;
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 struct Outcome {
     int status = -1;

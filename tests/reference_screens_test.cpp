@@ -18,23 +18,13 @@
 #include <vector>
 
 #include "temp_folder.h"
+#include "shell_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kReferences = fs::path(VANTRY_SOURCE_DIR) / "tests/data/screens";
-
-std::string quote(const std::string& s) {
-    return "'" + s + "'";
-}
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // How two pictures differ: the pixels where any channel is further apart than the tolerance,
 // the box around them and the largest channel difference anywhere.
@@ -168,7 +158,7 @@ TEST_P(ReferenceScreen, LooksAsItsReference) {
         " SIZES=" + size + " " +
         quote(std::string(VANTRY_SOURCE_DIR) + "/tools/make_reference_screens.sh") + " " + screen +
         " > " + quote(log.string()) + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
 
     const fs::path shot = out.path() / (name + ".png");
     SDL_Surface* actual = IMG_Load(shot.string().c_str());

@@ -13,19 +13,11 @@
 #include <string>
 
 #include "temp_folder.h"
+#include "shell_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quote(const std::string& s) { return "'" + s + "'"; }
-
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Mean absolute difference per channel (0..255) between two equal-sized areas of one picture.
 double meanDifference(SDL_Surface* sheet, SDL_Rect a, SDL_Rect b) {
@@ -60,7 +52,7 @@ TEST(ThemePreview, EachRowOfTheSheetShowsItsOwnTheme) {
                                 quote(std::string(VANTRY_SOURCE_DIR) + "/tools/theme_preview.sh") +
                                 " " + quote(out.path().string()) + " 240x160 > " +
                                 quote(log.string()) + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << readAll(log);
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(log);
 
     SDL_Surface* sheet = IMG_Load((out.path() / "themes_240x160.png").string().c_str());
     ASSERT_NE(sheet, nullptr) << IMG_GetError();
