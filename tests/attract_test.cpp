@@ -438,12 +438,14 @@ TEST_F(AttractGame, AnyInputEndsTheDemoAtOnceForAFreshTapToStartThatTakesNoPress
         // Into the demo's play, with its hand busy.
         Frames(150);
         ASSERT_EQ(Controller()->State(), GameController::GameStates::Playing) << c.name;
-        const engine::Container* demo = game_.container();
+        // Held weakly: the demo's controller goes with its session. (A container's address is
+        // no proof, since the fresh session's may be made where the old one stood.)
+        const std::weak_ptr<GameController> demo = game_.container()->resolve<GameController>();
         const std::string demoHole = Report()["level"]["current"].dump();
 
         Frame(c.down);
         EXPECT_FALSE(game_.AttractRunning()) << c.name;
-        EXPECT_NE(game_.container(), demo) << c.name << ": the demo's session is still up";
+        EXPECT_TRUE(demo.expired()) << c.name << ": the demo's session is still up";
         EXPECT_EQ(hand_.pending(), 0u) << c.name;
         EXPECT_EQ(Controller()->State(), GameController::GameStates::TapToStart) << c.name;
         EXPECT_EQ(MenuState(), MenuStates::TapToStart) << c.name;
