@@ -26,9 +26,10 @@ using namespace engine;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-// A 17x11 picture whose every pixel differs, translucent in places, so a texel out of place or
-// a filter sampled elsewhere shows.
-std::shared_ptr<Texture> patternTexture() {
+// A 17x11 picture whose every pixel differs, translucent in places unless `opaque` (an opaque
+// picture is drawn without blending), so a texel out of place or a filter sampled elsewhere
+// shows.
+std::shared_ptr<Texture> patternTexture(bool opaque) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 17, 11, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
@@ -36,7 +37,7 @@ std::shared_ptr<Texture> patternTexture() {
             p[0] = static_cast<Uint8>(x * 15);
             p[1] = static_cast<Uint8>(y * 23);
             p[2] = static_cast<Uint8>((x * y * 7) & 255);
-            p[3] = static_cast<Uint8>((x + y) % 3 == 0 ? 255 : 60 + 10 * x);
+            p[3] = static_cast<Uint8>(opaque || (x + y) % 3 == 0 ? 255 : 60 + 10 * x);
         }
     return detail::textureFromSurface("Pattern", s);
 }
@@ -53,6 +54,7 @@ const Quad kQuads[] = {
     {"shrunk", 60, 4, 69, 10, 0, 0, 1, 1, {255, 255, 255, 255}},
     {"at fractions of a pixel", 10.6f, 50.3f, 34.3f, 65.5f, 0, 0, 1, 1, {255, 255, 255, 255}},
     {"tinted and fading", 80, 20, 150, 70, 0, 0, 1, 1, {200, 100, 50, 180}},
+    {"tinted", 112, 40, 158, 76, 0, 0, 1, 1, {230, 190, 140, 255}},
     {"a part of the picture", 40, 70, 100, 110, 0.25f, 0.2f, 0.75f, 0.9f, {255, 255, 255, 255}},
     {"across the right edge", 130, 80, 190, 115, 0, 0, 1, 1, {255, 255, 255, 255}},
     {"at the texture's own size", 100, 2, 117, 13, 0, 0, 1, 1, {255, 255, 255, 255}},
@@ -80,16 +82,21 @@ void drawWithBatch(DrawBatch& batch, Display& display, SDL_Texture* texture) {
     batch.end();
 }
 
-TEST(ScaledCopies, DrawTheSamePixelsAsTheRenderersOwnScaledCopy) {
+class ScaledCopiesOf : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ScaledCopiesOf, DrawTheSamePixelsAsTheRenderersOwnScaledCopy) {
     std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
     ASSERT_NE(display, nullptr);
     RenderDevice device(display->renderer(), kWidth, kHeight);
-    auto texture = patternTexture();
+    auto texture = patternTexture(GetParam());
     SDL_Texture* sdl = detail::sdlTexture(*texture);
     ASSERT_NE(sdl, nullptr);
 
     for (const Quad& q : kQuads) {
         SCOPED_TRACE(q.name);
+        // The batch chooses the blend mode of an opaque picture per run; SDL's way gets the same.
+        SDL_SetTextureBlendMode(sdl, GetParam() && q.color.a == 255 ? SDL_BLENDMODE_NONE
+                                                                    : SDL_BLENDMODE_BLEND);
         // SDL's own way: the same two triangles straight to the renderer, first cut to the
         // target as the batch cuts a quad across its edge.
         background(*display);
@@ -124,12 +131,12 @@ TEST(ScaledCopies, DrawTheSamePixelsAsTheRenderersOwnScaledCopy) {
     }
 }
 
-TEST(ScaledCopies, ASteadyFrameOfScaledPicturesMakesNoHeapCall) {
+TEST_P(ScaledCopiesOf, ASteadyFrameOfScaledPicturesMakesNoHeapCall) {
     Log::setEcho(false);
     std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
     ASSERT_NE(display, nullptr);
     RenderDevice device(display->renderer(), kWidth, kHeight);
-    auto texture = patternTexture();
+    auto texture = patternTexture(GetParam());
     SDL_Texture* sdl = detail::sdlTexture(*texture);
     DrawBatch batch;
     // The first frame makes the copies and grows the batch's buffers.
@@ -149,11 +156,16 @@ TEST(ScaledCopies, ASteadyFrameOfScaledPicturesMakesNoHeapCall) {
     Log::setEcho(true);
 }
 
+INSTANTIATE_TEST_SUITE_P(TranslucentAndOpaquePictures, ScaledCopiesOf, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "Opaque" : "Translucent";
+                         });
+
 TEST(ScaledCopies, StayWithinTheirBoundsLetIdleOnesGoAndGoWithTheRenderer) {
     std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
     ASSERT_NE(display, nullptr);
     RenderDevice device(display->renderer(), kWidth, kHeight);
-    auto texture = patternTexture();
+    auto texture = patternTexture(false);
     detail::sdlTexture(*texture);
     SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 17, 11, 32, SDL_PIXELFORMAT_RGBA32);
     const TextureSource source{false, pixels, 1};

@@ -137,7 +137,7 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
     bool valid = true;
     for (int i : drawn)
         valid = valid && i >= 0 && i < known;
-    if (!source || !source->pixels || mode == SDL_BLENDMODE_NONE || !valid) {
+    if (!source || !source->pixels || !valid) {
         render(texture_, vertices_.data(), known, drawn.data(), static_cast<int>(drawn.size()));
         return;
     }
@@ -164,6 +164,7 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         SDL_Texture* copy = copies_.get(*source, from, to.w, to.h);
         if (!copy)
             continue;
+        SDL_SetTextureBlendMode(copy, mode);
         render(texture_, vertices_.data(), known, drawn.data() + start,
                static_cast<int>(i - 3 - start));
         const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
