@@ -62,7 +62,8 @@ perf: release
 	cmake --build build/release -j $(JOBS) --target vantry-bare-sdl
 	python3 tools/perf/perf.py build/release
 
-# The package's size (stripped binary plus data) and what dominates it.
+# The package's size (stripped binary plus data) against its 4 MiB goal, failing over it, and
+# what dominates it.
 size: release
 	tools/perf/size.sh build/release
 

@@ -687,4 +687,42 @@ TEST_F(AudioMixerTest, DeviceThatCannotOpenFallsBackToSilenceWithOneError) {
     EXPECT_TRUE(Log::contains("Sound is off"));
 }
 
+// The game's own sounds: compressed, decoded by the mixer this build links, each as long as its
+// header says and as long as the sound it was made from (44.1 kHz sample counts), since game
+// time such as the clock's tick follows a clip's length.
+TEST_F(AudioMixerTest, ShippedSoundsAreOggThatTheMixerDecodesToTheirFullLength) {
+    const std::map<std::string, int> samples = {
+        {"chip_in", 24917}, {"click", 2205},      {"clock_tick", 44100}, {"coin", 11907},
+        {"coins", 36162},   {"flag", 22050},      {"game_over", 57330},  {"hole_in_one", 29106},
+        {"land", 7056},     {"shutter", 7718},    {"strike", 5292},      {"tick", 1323}};
+    const fs::path folder = fs::path(VANTRY_SOURCE_DIR) / "Assets/Vantry/Resources/Sounds";
+    std::set<std::string> shipped, expected;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        shipped.insert(entry.path().filename().string());
+    for (const auto& [name, count] : samples)
+        expected.insert(name + ".ogg");
+    EXPECT_EQ(shipped, expected) << "every sound ships once, as Ogg Vorbis";
+
+    auto mixer = openDummy(4);
+    if (!mixer)
+        GTEST_SKIP() << "no dummy audio device: " << Log::errors().back();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    const double bytesPerSecond = rate * channels * (SDL_AUDIO_BITSIZE(format) / 8.0);
+    for (const auto& [name, count] : samples) {
+        SCOPED_TRACE(name);
+        auto clip = std::dynamic_pointer_cast<AudioClip>(
+            engine::loadAudioClip(folder / (name + ".ogg"), "Sounds/" + name));
+        ASSERT_NE(clip, nullptr);
+        const Mix_Chunk* chunk = engine::detail::mixChunk(*clip);
+        ASSERT_NE(chunk, nullptr);
+        const double seconds = count / 44100.0;
+        EXPECT_NEAR(clip->duration(), seconds, 1e-5);
+        // The device's rate may differ from the file's: allow its resampler a millisecond.
+        EXPECT_NEAR(chunk->alen / bytesPerSecond, seconds, 1e-3);
+    }
+    EXPECT_EQ(Log::errorCount(), 0u);
+}
+
 }  // namespace

@@ -104,6 +104,23 @@ const ThemePhysics* themeNamed(const std::vector<ThemePhysics>& themes, const st
     return nullptr;
 }
 
+// Each windows file ships as the solver writes it (compactly), so `make solve` and `make
+// solve-themes` change a file only where a window changed, and a hand edit shows here.
+TEST(CourseSolverThemes, EveryWindowsFileIsExactlyWhatTheSolverWrites) {
+    std::vector<fs::path> files = {kSettingsDir / "CourseWindows.json"};
+    for (const fs::directory_entry& entry : fs::directory_iterator(kThemeWindowsDir))
+        files.push_back(entry.path());
+    EXPECT_EQ(files.size(), static_cast<std::size_t>(Vantry::kThemesTypeCount));
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        const std::string text = readText(file);
+        CourseWindows windows;
+        ASSERT_TRUE(course_solver::fromJson(text, windows));
+        EXPECT_FALSE(windows.holes.empty());
+        EXPECT_EQ(course_solver::toJson(windows), text);
+    }
+}
+
 // The theme files are the game's: each of the six it knows loads, with its ball material.
 TEST(CourseSolverThemes, EveryThemeHasWindowsOfAtLeastTwoDegreesAndTheDocsShowThem) {
     const std::vector<ThemePhysics> themes = course_solver::shippedThemePhysics();

@@ -781,7 +781,7 @@ TEST_F(ThemeGameTest, AnUnusableAssetPathIsOneErrorLineAndKeepsThePicture) {
         {"leaves the folder", "Assets/Vantry/Resources/../../secret.png", "outside the resources"},
         {"not under the resources", "/etc/hosts.png", "names no file under"},
         {"missing", "Assets/Vantry/Resources/Textures/nothing.png", "names a missing file"},
-        {"wrong type", "Assets/Vantry/Resources/Sounds/click.wav", "is a AudioClip, not a Texture"},
+        {"wrong type", "Assets/Vantry/Resources/Sounds/click.ogg", "is a AudioClip, not a Texture"},
         {"a directory", "Assets/Vantry/Resources/Textures/folder.png",
          "\"Assets/Vantry/Resources/Textures/folder.png\" names a directory, not a file",
          [](const std::filesystem::path& r) {

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Makes the game's sound effects with SoX: 44.1 kHz, 16-bit, mono WAV under
-# Assets/Vantry/Resources/Sounds. The WAVs are committed, so a build needs no SoX; run this after
-# changing a recipe. Needs Debian's sox.
+# Makes the game's sound effects with SoX: 44.1 kHz, 16-bit, mono, made as WAV and shipped as
+# Ogg Vorbis (oggenc quality 5) under Assets/Vantry/Resources/Sounds. The OGGs are committed, so a
+# build needs neither tool; run this after changing a recipe. Needs Debian's sox and vorbis-tools.
+#
+# Quality 5 keeps every sound's length to the sample and its loudness envelope (10 ms windows
+# louder than -40 dBFS) within 0.8 dB of the WAV, at a fifth of the size.
 #
 # Each sound is a few short synthesised layers (tones, filtered noise) with a fast decay, mixed
 # and normalised below full scale so nothing clips.
@@ -9,6 +12,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v sox >/dev/null || {
     echo "sox is missing: apt-get install sox" >&2
+    exit 1
+}
+command -v oggenc >/dev/null || {
+    echo "oggenc is missing: apt-get install vorbis-tools" >&2
     exit 1
 }
 out=Assets/Vantry/Resources/Sounds
@@ -54,8 +61,10 @@ mix() {
     else
         cp "$work/$1.wav" "$work/$name.mix.wav"
     fi
-    sox "$work/$name.mix.wav" "${fmt[@]}" "$out/$name.wav" gain -n "$peak" fade t 0.002 0 0.01
-    echo "$out/$name.wav"
+    sox "$work/$name.mix.wav" "${fmt[@]}" "$work/$name.final.wav" gain -n "$peak" fade t 0.002 0 0.01
+    # A fixed stream serial number, so a rerun gives the same file.
+    oggenc -Q -q 5 --serial 1 -o "$out/$name.ogg" "$work/$name.final.wav"
+    echo "$out/$name.ogg"
 }
 
 # strike: the club meeting the ball. A bright click of noise, a short falling "tock" and a

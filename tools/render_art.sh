@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # Renders the SVG sources under art/ to the PNGs the game ships. The PNGs are committed, so a
 # build needs no converter; run this after changing a drawing.
-# Needs Debian's librsvg2-bin (rsvg-convert).
+# Needs Debian's librsvg2-bin (rsvg-convert) and zopfli (zopflipng).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v rsvg-convert >/dev/null || {
     echo "rsvg-convert is missing: apt-get install librsvg2-bin" >&2
     exit 1
 }
+command -v zopflipng >/dev/null || {
+    echo "zopflipng is missing: apt-get install zopfli" >&2
+    exit 1
+}
 res=Assets/Vantry/Resources
+
+# Recompresses a shipped PNG losslessly (the game decodes every picture to RGBA, so the smaller
+# colour type zopflipng may choose gives the same pixels): about a quarter smaller.
+shrink() {
+    zopflipng -y -m "$1" "$1" >/dev/null
+}
 
 # source, output, width in pixels
 while read -r source output width; do
     [ -z "$source" ] && continue
     mkdir -p "$(dirname "$res/$output")"
     rsvg-convert --width "$width" --keep-aspect-ratio "art/$source" -o "$res/$output"
+    shrink "$res/$output"
     echo "$res/$output"
 done <<'LIST'
 icon.svg Icons/AppIcon.png 256
@@ -100,6 +111,7 @@ for dir in art/themes/*/; do
         picture=$(basename "$source" .svg)
         width=$(theme_width "$picture")
         rsvg-convert --width "$width" --keep-aspect-ratio "$source" -o "$res/Themes/$theme/$picture.png"
+        shrink "$res/Themes/$theme/$picture.png"
         echo "$res/Themes/$theme/$picture.png"
     done
 done

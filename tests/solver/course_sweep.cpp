@@ -227,39 +227,40 @@ const HoleWindows* findHole(const CourseWindows& windows, const std::string& nam
     return nullptr;
 }
 
+// Compact, one window a line: the file ships with the game.
 std::string toJson(const CourseWindows& windows) {
-    std::string out = "{\n";
-    out += "  \"aimStep\": " + fixed(windows.aimStep, 3) + ",\n";
-    out += "  \"throwStep\": " + fixed(windows.throwStep, 3) + ",\n";
-    out += "  \"lengthStep\": " + fixed(windows.lengthStep, 3) + ",\n";
-    out += "  \"winds\": [";
+    std::string out = "{";
+    out += "\"aimStep\":" + fixed(windows.aimStep, 3) + ",";
+    out += "\"throwStep\":" + fixed(windows.throwStep, 3) + ",";
+    out += "\"lengthStep\":" + fixed(windows.lengthStep, 3) + ",";
+    out += "\"winds\":[";
     for (std::size_t i = 0; i < windows.winds.size(); ++i)
-        out += (i ? ", " : "") + std::to_string(windows.winds[i]);
-    out += "],\n  \"holes\": [\n";
+        out += (i ? "," : "") + std::to_string(windows.winds[i]);
+    out += "],\"holes\":[\n";
     auto list = [&out](const char* key, const std::vector<Window>& ws, bool pull) {
-        out += std::string("     \"") + key + "\": [\n";
+        out += std::string("\"") + key + "\":[\n";
         for (std::size_t i = 0; i < ws.size(); ++i) {
             const Window& w = ws[i];
-            out += "      {\"wind\": " + std::to_string(w.wind);
+            out += "{\"wind\":" + std::to_string(w.wind);
             if (pull)
-                out += ", \"length\": " + fixed(w.length, 3);
+                out += ",\"length\":" + fixed(w.length, 3);
             else
-                out += ", \"power\": " + std::to_string(w.power);
-            out += ", \"from\": " + fixed(w.from, 2) + ", \"to\": " + fixed(w.to, 2) +
-                   ", \"width\": " + fixed(w.width, 2) + ", \"holed\": " + fixed(w.holed, 4) + "}" +
+                out += ",\"power\":" + std::to_string(w.power);
+            out += ",\"from\":" + fixed(w.from, 2) + ",\"to\":" + fixed(w.to, 2) +
+                   ",\"width\":" + fixed(w.width, 2) + ",\"holed\":" + fixed(w.holed, 4) + "}" +
                    (i + 1 < ws.size() ? ",\n" : "\n");
         }
-        out += "     ]";
+        out += "]";
     };
     for (std::size_t h = 0; h < windows.holes.size(); ++h) {
         const HoleWindows& hole = windows.holes[h];
-        out += "    {\"name\": \"" + hole.name + "\",\n";
+        out += "{\"name\":\"" + hole.name + "\",";
         list("rotateAndPower", hole.rotateAndPower, false);
-        out += ",\n";
+        out += ",";
         list("pull", hole.pull, true);
         out += std::string("}") + (h + 1 < windows.holes.size() ? ",\n" : "\n");
     }
-    out += "  ]\n}\n";
+    out += "]}\n";
     return out;
 }
 

@@ -24,7 +24,6 @@ With --check nothing is written; the script fails when a generated file differs 
 import json
 import math
 import os
-import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -359,10 +358,8 @@ def build(desc):
 
 
 def dump(obj):
-    """Indented JSON with lists of numbers kept on one line."""
-    text = json.dumps(obj, indent=1)
-    return re.sub(r"\[[-0-9.,\s]*\]", lambda m: re.sub(r"\s+", " ", m.group(0))
-                  .replace("[ ", "[").replace(" ]", "]"), text) + "\n"
+    """Compact JSON: two thirds of the indented size, the same JSON."""
+    return json.dumps(obj, separators=(",", ":")) + "\n"
 
 
 def main(argv):

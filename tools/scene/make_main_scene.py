@@ -588,7 +588,8 @@ def scene():
 
 def main():
     OUT.parent.mkdir(parents=True, exist_ok=True)
-    OUT.write_text(json.dumps(scene(), indent=1) + "\n")
+    # Written compactly: a third of the indented size, the same JSON.
+    OUT.write_text(json.dumps(scene(), separators=(",", ":")) + "\n")
     print("wrote", OUT.relative_to(ROOT))
 
 
