@@ -170,6 +170,7 @@ StillLayer::Action StillLayer::admit(const StillRun& run) {
         // The runs before this one are the layer's: drawn again from it, then the frame goes
         // on in full.
         print = {fingerprint(run), 0.0, known(run)};
+        reused_ = 0;
         replayCount_ = i;
         layerRuns_ = 0;
         plan_ = 0;
@@ -208,6 +209,7 @@ int StillLayer::end(const SDL_Rect* clip) {
         return 0;
     if (mode_ == Mode::Matching) {
         // Fewer runs than the layer holds, each the same as its own: drawn again from it.
+        reused_ = 0;
         replayCount_ = index_;
         layerRuns_ = 0;
         plan_ = 0;

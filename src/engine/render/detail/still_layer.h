@@ -89,7 +89,8 @@ class StillLayer {
     int replayCount() const { return replayCount_; }
     StillRun storedRun(int index) const;
 
-    // This frame: copies of the layer to the screen and runs taken from it (not drawn).
+    // This frame: copies of the layer to the screen and runs taken from it (not drawn, nor
+    // drawn again from it).
     int copies() const { return copies_; }
     int reusedRuns() const { return reused_; }
     // The runs the layer holds now.
