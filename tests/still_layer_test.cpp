@@ -118,7 +118,7 @@ void drawScene(DrawBatch& batch, const Pictures& p, SDL_Texture* rewritten, cons
     batch.setClip(nullptr);
     if (s.endsEarly(f))
         return;
-    quad(batch, p.spriteTexture, s.movingX(f), 60, 20, 20, {255, 255, 255, 255});
+    quad(batch, p.spriteTexture, s.movingX(f), 60, 20, 20, {200, 255, 180, 220});
 }
 
 std::vector<Uint8> readScreen(SDL_Renderer* renderer, int w, int h) {
@@ -346,6 +346,21 @@ TEST_F(StillLayerTest, NoLayerWithoutTheScreensFormatOrForAStillPartTooSmallToPa
         unknown.end();
         EXPECT_EQ(unknown.stillRunsReused(), 0);
     }
+}
+
+TEST_F(StillLayerTest, AFrameLeftUnendedDoesNotKeepDrawingIntoTheLayer) {
+    Scene s;
+    s.clippedX = [](int) { return 30.0f; };
+    for (int f = 0; f < 3; ++f)
+        drawFrame(s, f);
+    // The next frame draws into the layer; it is left after its first run, without end().
+    display_->clear(Color{10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1.0f});
+    layered_->begin(display_->renderer(), screen());
+    quad(*layered_, pictures_.backdropTexture, 0, 0, kWidth, kHeight, {255, 255, 255, 255});
+    quad(*layered_, nullptr, 0, 0, kWidth, kHeight, {0, 0, 0, 128});
+    ASSERT_NE(SDL_GetRenderTarget(display_->renderer()), nullptr) << "no frame drew into a layer";
+    drawFrame(s, 4);
+    EXPECT_EQ(SDL_GetRenderTarget(display_->renderer()), nullptr);
 }
 
 TEST(TextTextures, EachTextureMadeHasAContentIdOfItsOwn) {

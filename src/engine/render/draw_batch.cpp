@@ -125,8 +125,6 @@ StillRun DrawBatch::pendingRun() const {
     if (!(source && source->opaque))
         SDL_GetTextureBlendMode(texture_, &run.blend);
     SDL_GetTextureScaleMode(texture_, &run.scale);
-    SDL_GetTextureColorMod(texture_, &run.modulation.r, &run.modulation.g, &run.modulation.b);
-    SDL_GetTextureAlphaMod(texture_, &run.modulation.a);
     return run;
 }
 

@@ -51,7 +51,6 @@ std::uint64_t fingerprint(const StillRun& run) {
     h.add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(run.textureWidth)) << 32 |
           static_cast<std::uint32_t>(run.textureHeight));
     h.add(static_cast<std::uint64_t>(run.blend) << 32 | static_cast<std::uint32_t>(run.scale));
-    h.addValue(run.modulation);
     h.addValue(run.region);
     h.add(run.clipped ? 1 : 0);
     if (run.clipped)
@@ -88,6 +87,13 @@ void StillLayer::begin(SDL_Renderer* renderer, const StillScreen& screen,
     reused_ = 0;
     index_ = 0;
     replayCount_ = 0;
+    // A frame that did not end leaves the layer as the target.
+    if (renderer && renderer == renderer_ && screen.epoch == epoch_ && target_ &&
+        SDL_GetRenderTarget(renderer) == target_) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        layerRuns_ = 0;
+        plan_ = 0;
+    }
     int width = 0;
     int height = 0;
     SDL_Color clear{0, 0, 0, 0};
@@ -103,21 +109,15 @@ void StillLayer::begin(SDL_Renderer* renderer, const StillScreen& screen,
         SDL_GetRenderDrawColor(renderer, &clear.r, &clear.g, &clear.b, &clear.a);
     }
     const bool sameRenderer = renderer == renderer_ && screen.epoch == epoch_;
+    if (!sameRenderer) {
+        target_ = nullptr;  // went with its renderer, or belongs to one we no longer draw to
+        failed_ = false;
+        renderer_ = renderer;
+        epoch_ = screen.epoch;
+    }
     const bool sameScreen = sameRenderer && screen.format == format_ && width == width_ &&
                             height == height_ && sameColor(clear, clear_);
     if (!usable || !sameScreen) {
-        if (!sameRenderer) {
-            target_ = nullptr;  // went with its renderer, or belongs to one we no longer draw to
-            failed_ = false;
-        } else if (target_ && (screen.format != format_ || width != width_ || height != height_)) {
-            forgetTarget();
-        }
-        renderer_ = renderer;
-        epoch_ = screen.epoch;
-        format_ = screen.format;
-        width_ = width;
-        height_ = height;
-        clear_ = clear;
         layerRuns_ = 0;
         plan_ = 0;
         printCount_[0] = 0;
@@ -129,6 +129,12 @@ void StillLayer::begin(SDL_Renderer* renderer, const StillScreen& screen,
         mode_ = Mode::Off;
         return;
     }
+    if (target_ && (screen.format != format_ || width != width_ || height != height_))
+        forgetTarget();
+    format_ = screen.format;
+    width_ = width;
+    height_ = height;
+    clear_ = clear;
     if (layerRuns_ > 0) {
         mode_ = Mode::Matching;
     } else if (plan_ > 0 && toLayer(true, nullptr)) {
@@ -253,7 +259,7 @@ bool StillLayer::sameAsStored(const StillRun& run, int index) const {
     const Stored& kept = stored_[static_cast<std::size_t>(index)];
     if (!known(run) || run.texture != s.texture || run.contentId != s.contentId ||
         run.textureWidth != s.textureWidth || run.textureHeight != s.textureHeight ||
-        run.blend != s.blend || run.scale != s.scale || !sameColor(run.modulation, s.modulation) ||
+        run.blend != s.blend || run.scale != s.scale ||
         std::memcmp(&run.region, &s.region, sizeof run.region) != 0 || run.clipped != s.clipped ||
         (run.clipped && !sameRect(run.clip, s.clip)) || run.vertexCount != s.vertexCount ||
         run.indexCount != s.indexCount)

@@ -32,7 +32,8 @@ struct StillRun {
     // the colours (an opaque picture, untextured geometry).
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_ScaleMode scale = SDL_ScaleModeNearest;
-    SDL_Color modulation{255, 255, 255, 255};
+    // (A texture's colour and alpha modulation is not part of it: the software renderer sets
+    // them from the vertex colours before each copy and leaves them so.)
     ClipRegion region;
     bool clipped = false;  // the renderer's clip rectangle is `clip`; otherwise none
     SDL_Rect clip{};
