@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc/alloc_counter.h"
 #include "engine/render/detail/display.h"
 #include "engine/render/detail/draw_batch.h"
 #include "engine/render/detail/render_device.h"
@@ -326,6 +327,21 @@ TEST_F(StillLayerTest, TheFiguresCountTheCopyAsOneUnblendedScreen) {
     EXPECT_NEAR(layered_->pixelsBlended(), moving, 0.01);
     EXPECT_GT(full_.pixelsFilled(), 2 * screen + moving);
     EXPECT_LT(layered_->drawCalls(), full_.drawCalls());
+}
+
+TEST_F(StillLayerTest, AFrameThatReusesTheLayerMakesNoHeapCall) {
+    Scene s;
+    s.clippedX = [](int) { return 30.0f; };
+    for (int f = 0; f < 10; ++f)
+        drawFrame(s, f);
+    display_->clear(Color{10 / 255.0f, 20 / 255.0f, 30 / 255.0f, 1.0f});
+    const std::uint64_t before = heapCallCount();
+    layered_->begin(display_->renderer(), screen());
+    drawScene(*layered_, pictures_, rewritten_->get(), s, 10);
+    layered_->end();
+    const std::uint64_t calls = heapCallCount() - before;
+    EXPECT_EQ(layered_->stillRunsReused(), 5);
+    EXPECT_EQ(calls, 0u);
 }
 
 TEST_F(StillLayerTest, NoLayerWithoutTheScreensFormatOrForAStillPartTooSmallToPay) {
