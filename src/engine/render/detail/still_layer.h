@@ -50,7 +50,7 @@ struct StillRun {
 // drawing them, as long as each of those runs is the same, byte for byte, as the one drawn into
 // it. A longer still part is drawn on top of the target; a run that differs inside it draws the
 // frame in full again (the layer's runs are kept, so they are drawn again from them) and the
-// layer starts over. So is a change of screen size, format, clear colour or renderer.
+// layer starts over, as it does on a change of screen size, format, clear colour or renderer.
 //
 // Bounded: one target, kMaxRuns runs looked at per frame; once its buffers have grown to the
 // still part, a frame that reuses the layer allocates nothing.
