@@ -46,9 +46,12 @@ class RunningGame {
         engine::Log::setEcho(false);
         if (screen != Screen::None) {
             display = engine::Display::openOffscreen(kWidth, kHeight);
-            if (display)
+            if (display) {
                 device =
                     std::make_unique<engine::RenderDevice>(display->renderer(), kWidth, kHeight);
+                // Each frame is cleared first, as the game's are.
+                device->setScreenFormat(display->pixelFormat());
+            }
         }
         engine = std::make_unique<engine::Engine>(
             std::filesystem::path(VANTRY_SOURCE_DIR) / "Assets" / "Vantry" / "Resources",

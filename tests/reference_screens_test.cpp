@@ -144,8 +144,9 @@ TEST(ReferenceScreens, EveryScreenHasBothSizes) {
     }
 }
 
-TEST_P(ReferenceScreen, LooksAsItsReference) {
-    const std::string name = GetParam();
+// Makes the screen's shot with tools/make_reference_screens.sh (`environment` before it) and
+// compares it with its reference.
+void expectAsItsReference(const std::string& name, const std::string& environment) {
     const std::size_t split = name.rfind('_');
     ASSERT_NE(split, std::string::npos) << name;
     const std::string screen = name.substr(0, split);
@@ -154,7 +155,7 @@ TEST_P(ReferenceScreen, LooksAsItsReference) {
     TempFolder out("screen-" + name);
     const fs::path log = out.path() / "log.txt";
     const std::string command =
-        "GAME=" + quote(VANTRY_GAME_BINARY) + " OUT=" + quote(out.path().string()) +
+        environment + "GAME=" + quote(VANTRY_GAME_BINARY) + " OUT=" + quote(out.path().string()) +
         " SIZES=" + size + " " +
         quote(std::string(VANTRY_SOURCE_DIR) + "/tools/make_reference_screens.sh") + " " + screen +
         " > " + quote(log.string()) + " 2>&1";
@@ -175,6 +176,16 @@ TEST_P(ReferenceScreen, LooksAsItsReference) {
         fs::copy_file(shot, kept, fs::copy_options::overwrite_existing, ignored);
         ADD_FAILURE() << name << ": " << describe(d) << "; the new shot is " << kept;
     }
+}
+
+TEST_P(ReferenceScreen, LooksAsItsReference) {
+    expectAsItsReference(GetParam(), "");
+}
+
+// Drawn every frame, as a player sees it: what stayed still over the frames before the shot
+// is copied from a layer drawn earlier, and the shot is the same.
+TEST_P(ReferenceScreen, LooksAsItsReferenceWhenEveryFrameIsDrawn) {
+    expectAsItsReference(GetParam(), "EVERY_FRAME=1 ");
 }
 
 INSTANTIATE_TEST_SUITE_P(AllScreens, ReferenceScreen, ::testing::ValuesIn(referenceNames()),

@@ -8,13 +8,17 @@
 #   tools/make_reference_screens.sh NAME...         only those screens, at both sizes
 #
 # GAME=<binary> plays another build (default build/release/vantry-golf); OUT=<folder> writes
-# somewhere else; SIZES="WxH ..." takes other sizes. Files are named NAME_WxH.png.
+# somewhere else; SIZES="WxH ..." takes other sizes; EVERY_FRAME=1 draws every frame, as a
+# player's run does (the frames before a screenshot then shape how it is drawn, not what it
+# shows). Files are named NAME_WxH.png.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 game=${GAME:-$root/build/release/vantry-golf}
 [ -x "$game" ] || { echo "build the game first (make release), or set GAME" >&2; exit 1; }
 out=${OUT:-$root/tests/data/screens}
 sizes=${SIZES:-960x640 1920x1080}
+draw=--no-draw
+[ "${EVERY_FRAME:-0}" = 1 ] && draw=
 mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -50,8 +54,8 @@ for entry in "${screens[@]}"; do
         file="$out/${name}_$size.png"
         printf '%b screenshot %s\n%d quit\n' "$lines" "$file" "$((last + 1))" > "$tmp/s.txt"
         rm -rf "$tmp/data"
-        # shellcheck disable=SC2086  # the arguments are words
-        "$game" --headless --no-draw --size "$size" --seed 7 --data-dir "$tmp/data" \
+        # shellcheck disable=SC2086  # the arguments are words; $draw may be none
+        "$game" --headless $draw --size "$size" --seed 7 --data-dir "$tmp/data" \
             --pref IsTutorialPassed=1 $args --play-input "$tmp/s.txt" > "$tmp/log" 2>&1 ||
             { cat "$tmp/log" >&2; echo "the game failed on screen $name at $size" >&2; exit 1; }
         [ -f "$file" ] || { cat "$tmp/log" >&2; echo "no screenshot of $name at $size" >&2; exit 1; }

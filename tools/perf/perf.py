@@ -5,7 +5,7 @@ Start-up: wall time (median of RUNS alternating runs of each), instructions (cal
 peak memory of `--headless --frames 1` for a new player, beside vantry-bare-sdl. Then, on each
 screen at each size: instructions per frame (callgrind, the difference between a run that
 stops just before the screen's measured frames and one that draws them, divided by their
-number, after two drawn frames in both: no start-up, no first-use loading, no undrawn frame and
+number, after WARM_UP drawn frames in both: no start-up, no first-use loading, no undrawn frame and
 no screenshot writing in it), and from a drawn run of the same screen with --stats-from: the
 draw median, heap calls and allocations per frame and the screens filled and blended per frame. Instruction counts do not depend on the machine's
 load; times do.
@@ -43,7 +43,9 @@ SCREENS = {
 }
 SIZES = ["960x640", "1280x720", "1920x1080"]
 CALLGRIND_FRAMES = 3
-WARM_UP = 2
+# Drawn frames before the measured ones: the first draws load pictures and rasterise text,
+# and the still layer takes four frames to see what is still and draw it once.
+WARM_UP = 6
 
 
 def callgrind_total(out_file):
@@ -117,7 +119,7 @@ def screen_instructions(game, name, size):
     lines, first, args = SCREENS[name]
     # Under --no-draw a screenshot at frame f draws frame f - 1. Both runs draw the WARM_UP
     # frames before the measured ones, so that loading pictures and rasterising text on first
-    # use stays out of the difference.
+    # use, and drawing the still layer, stay out of the difference.
     def shots(frames):
         return "".join("%d screenshot %s\n" % (f + 1, os.path.join(game.work, "%s-%s-%d.png"
                                                                     % (name, size, f)))

@@ -282,6 +282,7 @@ int runApp(int argc, const char* const* argv, const GameFactory& makeGame) {
     {
         Engine engine(openResources(*resourcesRoot), std::move(prefs));
         RenderDevice device(display->renderer(), display->width(), display->height());
+        device.setScreenFormat(display->pixelFormat());
         device.setResources(&engine.resources());
         setScreenshotHandler(
             [&](const std::string& path) { return writeScreenshot(*display, path); });

@@ -62,6 +62,10 @@ std::unique_ptr<Display> Display::openOffscreen(int width, int height) {
     return d;
 }
 
+std::uint32_t Display::pixelFormat() const {
+    return target_ ? target_->format->format : SDL_GetWindowPixelFormat(window_);
+}
+
 void Display::clear(Color background) {
     Color32 c = Color32::from(background);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);

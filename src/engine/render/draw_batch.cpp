@@ -39,9 +39,11 @@ DrawBatch::DrawBatch() {
     vertices_.reserve(1024);
     indices_.reserve(1536);
     cutIndices_.reserve(1536);
+    spareVertices_.reserve(1024);
+    spareIndices_.reserve(1536);
 }
 
-void DrawBatch::begin(SDL_Renderer* renderer) {
+void DrawBatch::begin(SDL_Renderer* renderer, const StillScreen& screen) {
     renderer_ = renderer;
     copies_.begin(renderer);
     texture_ = nullptr;
@@ -53,14 +55,16 @@ void DrawBatch::begin(SDL_Renderer* renderer) {
     pixelsFilled_ = 0.0;
     pixelsBlended_ = 0.0;
     target_ = {};
+    clipped_ = false;
     if (renderer_) {
-        // Untextured geometry blends with the renderer's draw mode.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_RenderSetClipRect(renderer_, nullptr);
         // Geometry is placed relative to the viewport, which is the whole target unless set.
         SDL_Rect viewport{};
         SDL_RenderGetViewport(renderer_, &viewport);
         target_ = {0.0f, 0.0f, static_cast<float>(viewport.w), static_cast<float>(viewport.h)};
+        still_.begin(renderer_, screen, viewport);
+        // Untextured geometry blends with the renderer's draw mode.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderSetClipRect(renderer_, nullptr);
     }
     region_ = target_;
 }
@@ -71,23 +75,86 @@ void DrawBatch::flush() {
         textureHeight_ = 0;
         if (texture_)
             SDL_QueryTexture(texture_, nullptr, nullptr, &textureWidth_, &textureHeight_);
-        orientRectangles();
-        const std::vector<int>* drawn = &indices_;
-        if (needsCutting()) {
-            cut();
-            drawn = &cutIndices_;
-        }
-        if (!drawn->empty()) {
-            chooseBlendMode();
-            submit(*drawn);
-            ++drawCalls_;
-            triangles_ += static_cast<int>(drawn->size() / 3);
-            countFill(*drawn);
+        const StillLayer::Action action = still_.admit(pendingRun());
+        if (action == StillLayer::Action::Replay)
+            replayStill(still_.replayCount());
+        if (action != StillLayer::Action::Skip) {
+            const double filled = pixelsFilled_;
+            drawPending();
+            still_.drawn(pixelsFilled_ - filled);
         }
     }
     vertices_.clear();
     indices_.clear();
     cutIndices_.clear();
+}
+
+void DrawBatch::drawPending() {
+    orientRectangles();
+    const std::vector<int>* drawn = &indices_;
+    if (needsCutting()) {
+        cut();
+        drawn = &cutIndices_;
+    }
+    if (!drawn->empty()) {
+        chooseBlendMode();
+        submit(*drawn);
+        ++drawCalls_;
+        triangles_ += static_cast<int>(drawn->size() / 3);
+        countFill(*drawn);
+    }
+}
+
+StillRun DrawBatch::pendingRun() const {
+    StillRun run;
+    run.texture = texture_;
+    run.textureWidth = textureWidth_;
+    run.textureHeight = textureHeight_;
+    run.region = region_;
+    run.clipped = clipped_;
+    run.clip = clip_;
+    run.vertices = vertices_.data();
+    run.vertexCount = static_cast<int>(vertices_.size());
+    run.indices = indices_.data();
+    run.indexCount = static_cast<int>(indices_.size());
+    if (!texture_)
+        return run;
+    const TextureSource* source = textureSource(texture_);
+    run.contentId = source ? source->id : 0;
+    // An opaque picture's blend mode is chosen from the colours, which the run holds.
+    if (!(source && source->opaque))
+        SDL_GetTextureBlendMode(texture_, &run.blend);
+    SDL_GetTextureScaleMode(texture_, &run.scale);
+    return run;
+}
+
+void DrawBatch::replayStill(int count) {
+    std::swap(vertices_, spareVertices_);
+    std::swap(indices_, spareIndices_);
+    SDL_Texture* const texture = texture_;
+    const int width = textureWidth_;
+    const int height = textureHeight_;
+    const ClipRegion region = region_;
+    for (int k = 0; k < count; ++k) {
+        const StillRun run = still_.storedRun(k);
+        texture_ = run.texture;
+        textureWidth_ = run.textureWidth;
+        textureHeight_ = run.textureHeight;
+        region_ = run.region;
+        SDL_RenderSetClipRect(renderer_, run.clipped ? &run.clip : nullptr);
+        vertices_.assign(run.vertices, run.vertices + run.vertexCount);
+        indices_.assign(run.indices, run.indices + run.indexCount);
+        cutIndices_.clear();
+        drawPending();
+    }
+    texture_ = texture;
+    textureWidth_ = width;
+    textureHeight_ = height;
+    region_ = region;
+    SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
+    cutIndices_.clear();
+    std::swap(vertices_, spareVertices_);
+    std::swap(indices_, spareIndices_);
 }
 
 void DrawBatch::render(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
@@ -441,13 +508,24 @@ void DrawBatch::addPiece(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Ver
 
 void DrawBatch::end() {
     flush();
-    if (renderer_)
+    if (renderer_) {
+        const int replay = still_.end(clipped_ ? &clip_ : nullptr);
+        if (replay > 0)
+            replayStill(replay);
+        // The layer's copy: one screen, unblended.
+        drawCalls_ += still_.copies();
+        triangles_ += 2 * still_.copies();
+        pixelsFilled_ += still_.copies() * targetArea();
         SDL_RenderSetClipRect(renderer_, nullptr);
+    }
     renderer_ = nullptr;
 }
 
 void DrawBatch::setClip(const SDL_Rect* clip) {
     flush();
+    clipped_ = clip != nullptr;
+    if (clip)
+        clip_ = *clip;
     region_ = target_;
     if (clip) {
         region_.left = std::max(region_.left, static_cast<float>(clip->x));

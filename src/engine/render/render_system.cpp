@@ -40,7 +40,7 @@ void RenderSystem::draw(Scene& scene) {
     RenderDevice* device = RenderDevice::current();
     if (!device || !device->renderer())
         return;
-    batch_->begin(device->renderer());
+    batch_->begin(device->renderer(), StillScreen{device->screenFormat(), device->epoch()});
 
     if (const Camera* camera = Camera::main()) {
         renderers_.clear();

@@ -137,6 +137,8 @@ void TextCache::render(Font& font, Entry& entry) {
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        entry.source = {false, nullptr, newTextureSourceId()};
+        setTextureSource(texture, &entry.source);
         entry.result = {texture, surface->w, surface->h};
     } else {
         Log::error(std::string("Cannot make a text texture: ") + SDL_GetError());

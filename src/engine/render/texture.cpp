@@ -204,12 +204,11 @@ SDL_Texture* Texture::sdlTexture() {
     }
     SDL_SetTextureBlendMode(sdlTexture_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(sdlTexture_, SDL_ScaleModeLinear);
-    static std::uint64_t made = 0;
     if (!source_)
         source_ = std::make_unique<TextureSource>();
     source_->opaque = fullyOpaque(surface_);
     source_->pixels = surface_;
-    source_->id = ++made;
+    source_->id = newTextureSourceId();
     setTextureSource(sdlTexture_, source_.get());
     epoch_ = device->epoch();
     return sdlTexture_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,8 @@ class Display {
     int height() const { return height_; }
     bool headless() const { return window_ == nullptr; }
     SDL_Renderer* renderer() const { return renderer_; }
+    // The pixel format of what the renderer draws to (an SDL_PixelFormatEnum).
+    std::uint32_t pixelFormat() const;
 
     void clear(Color background);
     // Shows the frame in the window; nothing to do offscreen.

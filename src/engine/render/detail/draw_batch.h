@@ -8,6 +8,7 @@
 #include "engine/math/color.h"
 #include "engine/render/detail/clip.h"
 #include "engine/render/detail/scaled_copies.h"
+#include "engine/render/detail/still_layer.h"
 #include "engine/render/screen_transform.h"
 
 namespace engine {
@@ -35,12 +36,17 @@ inline Color modulate(Color x, Color y) {
 // the coordinates. Pairs of triangles that the renderer copies as an upright rectangle are cut
 // as rectangles, so they keep that faster path; pairs that cover one across the other diagonal
 // are first reordered so that it copies them too (two triangles could show a seam).
+//
+// Given the screen's format, the frame's leading runs that stay the same from frame to frame
+// are drawn once into a layer and copied from it (see StillLayer).
 class DrawBatch {
   public:
     DrawBatch();
 
-    // Starts drawing to `renderer` with the identity transform and no clip.
-    void begin(SDL_Renderer* renderer);
+    // Starts drawing to `renderer` with the identity transform and no clip. The screen has
+    // just been cleared with the renderer's draw colour; with its format in `screen`, still
+    // runs are drawn from a layer.
+    void begin(SDL_Renderer* renderer, const StillScreen& screen = {});
     // Draws what is pending; the batch stays usable.
     void flush();
     // Flushes and lets go of the renderer.
@@ -80,10 +86,20 @@ class DrawBatch {
     double targetArea() const;
     // The region geometry is cut to now, in pixels.
     const ClipRegion& region() const { return region_; }
+    // Runs since begin() taken from the still layer instead of being drawn.
+    int stillRunsReused() const { return still_.reusedRuns(); }
 
   private:
     // A flush happens before a batch outgrows this, to keep each call and the buffers bounded.
     static constexpr std::size_t kMaxVertices = 1 << 15;
+
+    // Cuts and submits the pending run (textureWidth_ and textureHeight_ are its texture's).
+    void drawPending();
+    // The pending run as the still layer compares it.
+    StillRun pendingRun() const;
+    // Draws the still layer's first `count` runs again, in place of the layer; the pending run
+    // and the clip are kept.
+    void replayStill(int count);
 
     // Whether the pending run has anything outside the region or anything the rasteriser
     // cannot set up; most runs at ordinary sizes have neither and go out untouched.
@@ -131,6 +147,12 @@ class DrawBatch {
     double pixelsFilled_ = 0.0;
     double pixelsBlended_ = 0.0;
     ScaledCopies copies_;
+    bool clipped_ = false;  // the clip rectangle last given to setClip()
+    SDL_Rect clip_{};
+    StillLayer still_;
+    // The pending run waits here while the still layer's runs are drawn again.
+    std::vector<SDL_Vertex> spareVertices_;
+    std::vector<int> spareIndices_;
 };
 
 }  // namespace engine

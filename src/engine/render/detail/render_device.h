@@ -31,6 +31,10 @@ class RenderDevice {
     int width() const { return width_; }
     int height() const { return height_; }
     void setScreenSize(int width, int height);
+    // The screen's pixel format (an SDL_PixelFormatEnum), when known: the still parts of a
+    // frame are then drawn once and reused. 0 (unknown) draws every frame in full.
+    std::uint32_t screenFormat() const { return screenFormat_; }
+    void setScreenFormat(std::uint32_t format) { screenFormat_ = format; }
 
     // Changes whenever SDL textures made earlier can no longer be used (another device, another
     // renderer). Textures compare it with the value they were made under.
@@ -49,6 +53,7 @@ class RenderDevice {
     SDL_Renderer* renderer_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    std::uint32_t screenFormat_ = 0;
     std::uint64_t epoch_ = 0;
     std::unique_ptr<TextCache> textCache_;
     Resources* resources_ = nullptr;

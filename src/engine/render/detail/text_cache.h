@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/detail/texture_source.h"
 #include "engine/render/text_cache_handle.h"
 #include "engine/render/text_style.h"
 
@@ -67,6 +68,8 @@ class TextCache {
         std::uint64_t hash = 0;
         std::string text;
         TextTexture result;
+        // The texture's user data: drawing tells text made again at the same address by it.
+        TextureSource source;
         std::uint64_t serial = 0;
         std::uint64_t lastUse = 0;
     };
