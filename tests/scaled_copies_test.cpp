@@ -1,10 +1,11 @@
-// Blended pictures drawn at another size than their texture go as copies made at that size:
-// the same pixels as SDL's own scaled copy, and no heap call once a copy is made.
+// Blended or tinted pictures drawn at another size than their texture go as copies made at
+// that size: the same pixels as SDL's own scaled copy, and no heap call once a copy is made.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,20 @@ std::shared_ptr<Texture> patternTexture() {
     return detail::textureFromSurface("Pattern", s);
 }
 
+// The same pattern with every pixel opaque: the batch draws it without blending.
+std::shared_ptr<Texture> opaquePatternTexture() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 13, 9, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + 4 * x;
+            p[0] = static_cast<Uint8>(x * 19);
+            p[1] = static_cast<Uint8>(255 - y * 27);
+            p[2] = static_cast<Uint8>((x * y * 11) & 255);
+            p[3] = 255;
+        }
+    return detail::textureFromSurface("Opaque pattern", s);
+}
+
 struct Quad {
     const char* name;
     float left, top, right, bottom;
@@ -58,6 +73,14 @@ const Quad kQuads[] = {
     {"at the texture's own size", 100, 2, 117, 13, 0, 0, 1, 1, {255, 255, 255, 255}},
 };
 
+// Drawn with the opaque picture, in opaque colours: without blending.
+const Quad kOpaqueQuads[] = {
+    {"opaque, tinted, enlarged", 3, 75, 50, 118, 0, 0, 1, 1, {143, 97, 56, 255}},
+    {"opaque, tinted, shrunk", 120, 30, 127, 35, 0, 0, 1, 1, {90, 200, 255, 255}},
+    {"opaque, tinted, a part of it", 55, 40, 95, 66.4f, 0.1f, 0.3f, 0.6f, 1, {250, 240, 10, 255}},
+    {"opaque, untinted, enlarged", 100, 60, 158, 119, 0, 0, 1, 1, {255, 255, 255, 255}},
+};
+
 void background(Display& display) {
     display.clear(Color(0.2f, 0.5f, 0.3f));
 }
@@ -69,30 +92,34 @@ std::vector<Uint8> pixelsOf(Display& display) {
     return pixels;
 }
 
-void drawWithBatch(DrawBatch& batch, Display& display, SDL_Texture* texture) {
-    batch.begin(display.renderer());
-    for (const Quad& q : kQuads) {
+void addQuads(DrawBatch& batch, SDL_Texture* texture, const Quad* quads, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
         const Vec2 corners[4] = {
             {q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom}};
         const Vec2 uvs[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
         batch.addQuad(texture, corners, uvs, q.color);
     }
+}
+
+void drawWithBatch(DrawBatch& batch, Display& display, SDL_Texture* texture,
+                   SDL_Texture* opaque) {
+    batch.begin(display.renderer());
+    addQuads(batch, texture, kQuads, std::size(kQuads));
+    addQuads(batch, opaque, kOpaqueQuads, std::size(kOpaqueQuads));
     batch.end();
 }
 
-TEST(ScaledCopies, DrawTheSamePixelsAsTheRenderersOwnScaledCopy) {
-    std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
-    ASSERT_NE(display, nullptr);
-    RenderDevice device(display->renderer(), kWidth, kHeight);
-    auto texture = patternTexture();
-    SDL_Texture* sdl = detail::sdlTexture(*texture);
-    ASSERT_NE(sdl, nullptr);
-
-    for (const Quad& q : kQuads) {
+// Each quad drawn by SDL straight from the picture, then by the batch, on the same background.
+void expectTheRenderersOwnPixels(Display& display, SDL_Texture* sdl, SDL_BlendMode mode,
+                                 const Quad* quads, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
         SCOPED_TRACE(q.name);
-        // SDL's own way: the same two triangles straight to the renderer, first cut to the
-        // target as the batch cuts a quad across its edge.
-        background(*display);
+        // SDL's own way: the same two triangles straight to the renderer, in the blend mode the
+        // batch chooses, first cut to the target as the batch cuts a quad across its edge.
+        background(display);
+        SDL_SetTextureBlendMode(sdl, mode);
         SDL_Vertex v[4] = {{{q.left, q.top}, q.color, {q.u0, q.v0}},
                            {{q.right, q.top}, q.color, {q.u1, q.v0}},
                            {{q.right, q.bottom}, q.color, {q.u1, q.v1}},
@@ -105,23 +132,38 @@ TEST(ScaledCopies, DrawTheSamePixelsAsTheRenderersOwnScaledCopy) {
             std::copy(cut, cut + 4, v);
         }
         const int order[6] = {0, 1, 2, 0, 2, 3};
-        ASSERT_EQ(SDL_RenderGeometry(display->renderer(), sdl, v, 4, order, 6), 0);
-        const std::vector<Uint8> expected = pixelsOf(*display);
+        ASSERT_EQ(SDL_RenderGeometry(display.renderer(), sdl, v, 4, order, 6), 0);
+        const std::vector<Uint8> expected = pixelsOf(display);
 
-        background(*display);
+        background(display);
         DrawBatch batch;
-        batch.begin(display->renderer());
-        const Vec2 corners[4] = {
-            {q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom}};
-        const Vec2 uvs[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
-        batch.addQuad(sdl, corners, uvs, q.color);
+        batch.begin(display.renderer());
+        addQuads(batch, sdl, &q, 1);
         batch.end();
-        const std::vector<Uint8> actual = pixelsOf(*display);
+        SDL_BlendMode chosen = SDL_BLENDMODE_INVALID;
+        SDL_GetTextureBlendMode(sdl, &chosen);
+        EXPECT_EQ(chosen, mode);
+        const std::vector<Uint8> actual = pixelsOf(display);
         std::size_t differing = 0;
-        for (std::size_t i = 0; i < actual.size(); ++i)
-            differing += actual[i] != expected[i];
+        for (std::size_t k = 0; k < actual.size(); ++k)
+            differing += actual[k] != expected[k];
         EXPECT_EQ(differing, 0u) << "channels differ";
     }
+}
+
+TEST(ScaledCopies, DrawTheSamePixelsAsTheRenderersOwnScaledCopy) {
+    std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
+    ASSERT_NE(display, nullptr);
+    RenderDevice device(display->renderer(), kWidth, kHeight);
+    auto texture = patternTexture();
+    auto opaque = opaquePatternTexture();
+    SDL_Texture* sdl = detail::sdlTexture(*texture);
+    SDL_Texture* opaqueSdl = detail::sdlTexture(*opaque);
+    ASSERT_NE(sdl, nullptr);
+    ASSERT_NE(opaqueSdl, nullptr);
+    expectTheRenderersOwnPixels(*display, sdl, SDL_BLENDMODE_BLEND, kQuads, std::size(kQuads));
+    expectTheRenderersOwnPixels(*display, opaqueSdl, SDL_BLENDMODE_NONE, kOpaqueQuads,
+                                std::size(kOpaqueQuads));
 }
 
 TEST(ScaledCopies, ASteadyFrameOfScaledPicturesMakesNoHeapCall) {
@@ -130,16 +172,18 @@ TEST(ScaledCopies, ASteadyFrameOfScaledPicturesMakesNoHeapCall) {
     ASSERT_NE(display, nullptr);
     RenderDevice device(display->renderer(), kWidth, kHeight);
     auto texture = patternTexture();
+    auto opaque = opaquePatternTexture();
     SDL_Texture* sdl = detail::sdlTexture(*texture);
+    SDL_Texture* opaqueSdl = detail::sdlTexture(*opaque);
     DrawBatch batch;
     // The first frame makes the copies and grows the batch's buffers.
     background(*display);
-    drawWithBatch(batch, *display, sdl);
+    drawWithBatch(batch, *display, sdl, opaqueSdl);
     const std::vector<Uint8> first = pixelsOf(*display);
     std::vector<Uint8> again(first.size());
     background(*display);
     const std::uint64_t before = engine::heapCallCount();
-    drawWithBatch(batch, *display, sdl);
+    drawWithBatch(batch, *display, sdl, opaqueSdl);
     const std::uint64_t calls = engine::heapCallCount() - before;
     SDL_RenderReadPixels(display->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, again.data(),
                          kWidth * 4);

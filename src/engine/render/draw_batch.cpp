@@ -137,12 +137,13 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
     bool valid = true;
     for (int i : drawn)
         valid = valid && i >= 0 && i < known;
-    if (!source || !source->pixels || mode == SDL_BLENDMODE_NONE || !valid) {
+    if (!source || !source->pixels || !valid) {
         render(texture_, vertices_.data(), known, drawn.data(), static_cast<int>(drawn.size()));
         return;
     }
     // The renderer's walk: a triangle pairs with the next one into a copied rectangle, or goes
-    // alone. Each rectangle it would copy blended and scaled goes as a copy of its own.
+    // alone. Each rectangle it would copy scaled through a temporary surface (blended, or
+    // tinted) goes as a copy of its own.
     std::size_t start = 0;
     bool pending = false;
     const std::size_t whole = drawn.size() / 3 * 3;
@@ -161,9 +162,15 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         SDL_Rect to;
         if (!scaledCopyOf(quad, from, to))
             continue;
+        const SDL_Color tint = vertices_[static_cast<std::size_t>(quad.topLeft)].color;
+        const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+        // Unblended and untinted, the renderer stretches straight into the target.
+        if (mode == SDL_BLENDMODE_NONE && !tinted)
+            continue;
         SDL_Texture* copy = copies_.get(*source, from, to.w, to.h);
         if (!copy)
             continue;
+        SDL_SetTextureBlendMode(copy, mode);
         render(texture_, vertices_.data(), known, drawn.data() + start,
                static_cast<int>(i - 3 - start));
         const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];

@@ -64,7 +64,6 @@ SDL_Texture* ScaledCopies::get(const TextureSource& source, const SDL_Rect& from
     SDL_FreeSurface(scaled);
     if (!texture)
         return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     entries_[static_cast<std::size_t>(count_++)] = {source.id, from, w, h, texture, clock_, frame_};
     pixels_ += area;
     return texture;

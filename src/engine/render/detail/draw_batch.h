@@ -104,13 +104,13 @@ class DrawBatch {
     // Blending off for a run of an opaque picture, or an untextured run, in opaque colours (the
     // same pixels for far less work in the software renderer); on otherwise.
     void chooseBlendMode();
-    // Hands the run's triangles to SDL. Upright pictures that SDL would copy blended at
-    // another size go as copies made at that size (ScaledCopies), in their place in the run.
+    // Hands the run's triangles to SDL. Upright pictures that SDL would copy blended or tinted
+    // at another size go as copies made at that size (ScaledCopies), in their place in the run.
     void submit(const std::vector<int>& drawn);
     void render(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                 const int* indices, int indexCount);
     // The texture SDL would take for the quad, and the size it would copy it at, when that is
-    // a blended copy at another size wholly inside the region; false otherwise.
+    // a copy at another size wholly inside the region; false otherwise.
     bool scaledCopyOf(const UprightQuad& quad, SDL_Rect& from, SDL_Rect& to) const;
     // Adds the area of the triangles about to be drawn to the fill counters.
     void countFill(const std::vector<int>& drawn);

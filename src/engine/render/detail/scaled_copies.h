@@ -9,9 +9,9 @@
 
 namespace engine {
 
-// Pictures at the size they are drawn. SDL's software renderer copies a blended picture drawn
-// at another size than its texture through a temporary surface, made, scaled and freed on
-// every draw; a copy scaled once with the same filter (SDL_SoftStretchLinear) and drawn 1:1
+// Pictures at the size they are drawn. SDL's software renderer copies a blended or tinted
+// picture drawn at another size than its texture through a temporary surface, made, scaled
+// and freed on every draw; a copy scaled once with the same filter (SDL_SoftStretchLinear) and drawn 1:1
 // gives the same pixels without it. Copies are kept for the most recently drawn rectangles
 // and sizes, within a number and a pixel budget (the least recently drawn goes first), and
 // one not drawn for kIdleFrames frames is let go; looking one up allocates nothing.
@@ -30,7 +30,8 @@ class ScaledCopies {
     // Starts a frame on `renderer`; copies made on another renderer are forgotten (it frees
     // them itself), and copies idle for kIdleFrames frames are freed.
     void begin(SDL_Renderer* renderer);
-    // The texture of `source`'s rectangle `from` scaled to w x h, made on first use; nullptr
+    // The texture of `source`'s rectangle `from` scaled to w x h, made on first use (the caller
+    // sets its blend mode to the picture's); nullptr
     // when it cannot be made or would not fit the budget.
     SDL_Texture* get(const TextureSource& source, const SDL_Rect& from, int w, int h);
     int size() const { return count_; }
