@@ -135,19 +135,24 @@ void expectTheRenderersOwnPixels(Display& display, SDL_Texture* sdl, SDL_BlendMo
         ASSERT_EQ(SDL_RenderGeometry(display.renderer(), sdl, v, 4, order, 6), 0);
         const std::vector<Uint8> expected = pixelsOf(display);
 
-        background(display);
+        // The batch's way, frame after frame: through the scratch copy while the size is new,
+        // then from a copy kept for it.
         DrawBatch batch;
-        batch.begin(display.renderer());
-        addQuads(batch, sdl, &q, 1);
-        batch.end();
-        SDL_BlendMode chosen = SDL_BLENDMODE_INVALID;
-        SDL_GetTextureBlendMode(sdl, &chosen);
-        EXPECT_EQ(chosen, mode);
-        const std::vector<Uint8> actual = pixelsOf(display);
-        std::size_t differing = 0;
-        for (std::size_t k = 0; k < actual.size(); ++k)
-            differing += actual[k] != expected[k];
-        EXPECT_EQ(differing, 0u) << "channels differ";
+        for (std::uint64_t frame = 0; frame <= ScaledCopies::kSettleFrames + 1; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            background(display);
+            batch.begin(display.renderer());
+            addQuads(batch, sdl, &q, 1);
+            batch.end();
+            SDL_BlendMode chosen = SDL_BLENDMODE_INVALID;
+            SDL_GetTextureBlendMode(sdl, &chosen);
+            EXPECT_EQ(chosen, mode);
+            const std::vector<Uint8> actual = pixelsOf(display);
+            std::size_t differing = 0;
+            for (std::size_t k = 0; k < actual.size(); ++k)
+                differing += actual[k] != expected[k];
+            EXPECT_EQ(differing, 0u) << "channels differ";
+        }
     }
 }
 
@@ -191,6 +196,78 @@ TEST(ScaledCopies, ASteadyFrameOfScaledPicturesMakesNoHeapCall) {
     EXPECT_EQ(calls, 0u);
     EXPECT_EQ(std::memcmp(first.data(), again.data(), first.size()), 0);
     Log::setEcho(true);
+}
+
+TEST(ScaledCopies, APictureWhoseSizeKeepsChangingMakesNoHeapCallOnceTheScratchHasGrown) {
+    std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
+    ASSERT_NE(display, nullptr);
+    RenderDevice device(display->renderer(), kWidth, kHeight);
+    auto texture = patternTexture();
+    SDL_Texture* sdl = detail::sdlTexture(*texture);
+    DrawBatch batch;
+    // A pulsing picture, tinted and fading, at a size never drawn before in each frame; the
+    // first frame draws it at the largest.
+    auto frame = [&](int grow) {
+        background(*display);
+        batch.begin(display->renderer());
+        const float w = 60.0f - static_cast<float>(grow);
+        const Quad q{"pulsing", 10, 10, 10 + w, 10 + w * 0.6f, 0, 0, 1, 1, {250, 200, 100, 200}};
+        addQuads(batch, sdl, &q, 1);
+        batch.end();
+    };
+    frame(0);
+    const std::uint64_t before = engine::heapCallCount();
+    for (int k = 1; k <= 40; ++k)
+        frame(k);
+    EXPECT_EQ(engine::heapCallCount() - before, 0u);
+}
+
+TEST(ScaledCopies, ARectangleSettlesOnceItsSizeHoldsForFramesRunning) {
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormat(0, 17, 11, 32, SDL_PIXELFORMAT_RGBA32);
+    const TextureSource source{false, pixels, 1};
+    const TextureSource other{false, pixels, 2};
+    const SDL_Rect whole{0, 0, 17, 11};
+    const SDL_Rect half{0, 0, 8, 11};
+    const auto n = static_cast<int>(ScaledCopies::kSettleFrames);
+    struct Case {
+        const char* name;
+        int framesBefore;  // frames at 30x20 before the change
+        bool resized;      // then drawn at 31x20
+        bool skipped;      // or a frame without it
+        int framesAfter;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"held", n, false, false, 0, true},
+        {"not yet held long enough", n - 1, false, false, 0, false},
+        {"resized: starts again", n, true, false, n - 1, false},
+        {"resized, then held", n, true, false, n, true},
+        {"a frame left out: starts again", n, false, true, n - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScaledCopies copies;
+        std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
+        ASSERT_NE(display, nullptr);
+        bool settled = false;
+        auto frame = [&](int w, bool drawn) {
+            copies.begin(display->renderer());
+            // Other rectangles in between are followed apart.
+            copies.settled(other, whole, 5, 5);
+            copies.settled(source, half, 9, 9);
+            if (drawn)
+                settled = copies.settled(source, whole, w, 20);
+        };
+        for (int f = 0; f <= c.framesBefore; ++f)
+            frame(30, true);
+        if (c.resized || c.skipped) {
+            frame(c.resized ? 31 : 30, c.resized);
+            for (int f = 0; f < c.framesAfter; ++f)
+                frame(c.resized ? 31 : 30, true);
+        }
+        EXPECT_EQ(settled, c.settled);
+    }
+    SDL_FreeSurface(pixels);
 }
 
 TEST(ScaledCopies, StayWithinTheirBoundsLetIdleOnesGoAndGoWithTheRenderer) {

@@ -44,6 +44,7 @@ DrawBatch::DrawBatch() {
 void DrawBatch::begin(SDL_Renderer* renderer) {
     renderer_ = renderer;
     copies_.begin(renderer);
+    scratch_.begin(renderer);
     texture_ = nullptr;
     transform_ = ScreenTransform::identity();
     vertices_.clear();
@@ -167,20 +168,28 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         // Unblended and untinted, the renderer stretches straight into the target.
         if (mode == SDL_BLENDMODE_NONE && !tinted)
             continue;
-        SDL_Texture* copy = copies_.get(*source, from, to.w, to.h);
-        if (!copy)
-            continue;
-        SDL_SetTextureBlendMode(copy, mode);
-        render(texture_, vertices_.data(), known, drawn.data() + start,
-               static_cast<int>(i - 3 - start));
+        SDL_Texture* copy = copies_.find(*source, from, to.w, to.h);
+        if (!copy && copies_.settled(*source, from, to.w, to.h))
+            copy = copies_.get(*source, from, to.w, to.h);
         const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
         const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
-        const SDL_Vertex corners[4] = {{a.position, a.color, {0.0f, 0.0f}},
-                                       {{b.position.x, a.position.y}, a.color, {1.0f, 0.0f}},
-                                       {b.position, a.color, {1.0f, 1.0f}},
-                                       {{a.position.x, b.position.y}, a.color, {0.0f, 1.0f}}};
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        render(copy, corners, 4, order, 6);
+        render(texture_, vertices_.data(), known, drawn.data() + start,
+               static_cast<int>(i - 3 - start));
+        start = i - 3;
+        if (copy) {
+            SDL_SetTextureBlendMode(copy, mode);
+            const SDL_Vertex corners[4] = {{a.position, a.color, {0.0f, 0.0f}},
+                                           {{b.position.x, a.position.y}, a.color, {1.0f, 0.0f}},
+                                           {b.position, a.color, {1.0f, 1.0f}},
+                                           {{a.position.x, b.position.y}, a.color, {0.0f, 1.0f}}};
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            render(copy, corners, 4, order, 6);
+        } else {
+            const SDL_FRect place{a.position.x, a.position.y, b.position.x - a.position.x,
+                                  b.position.y - a.position.y};
+            if (!scratch_.draw(*source, from, to.w, to.h, place, mode, tint))
+                continue;  // the pair goes with the rest, SDL's own way
+        }
         start = i + 3;
     }
     render(texture_, vertices_.data(), known, drawn.data() + start,

@@ -8,6 +8,7 @@
 #include "engine/math/color.h"
 #include "engine/render/detail/clip.h"
 #include "engine/render/detail/scaled_copies.h"
+#include "engine/render/detail/scratch_copy.h"
 #include "engine/render/screen_transform.h"
 
 namespace engine {
@@ -105,7 +106,8 @@ class DrawBatch {
     // same pixels for far less work in the software renderer); on otherwise.
     void chooseBlendMode();
     // Hands the run's triangles to SDL. Upright pictures that SDL would copy blended or tinted
-    // at another size go as copies made at that size (ScaledCopies), in their place in the run.
+    // at another size go as copies made at that size (ScaledCopies) once that size has held
+    // for a few frames, and through the scratch copy until then, in their place in the run.
     void submit(const std::vector<int>& drawn);
     void render(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                 const int* indices, int indexCount);
@@ -131,6 +133,7 @@ class DrawBatch {
     double pixelsFilled_ = 0.0;
     double pixelsBlended_ = 0.0;
     ScaledCopies copies_;
+    ScratchCopy scratch_;
 };
 
 }  // namespace engine

@@ -21,6 +21,10 @@ class ScaledCopies {
     // Two 1920x1080 screens (16 MiB): what the busiest screen, the social overlay, draws.
     static constexpr std::int64_t kMaxPixels = 2 * 1920 * 1080;
     static constexpr std::uint64_t kIdleFrames = 300;
+    // A picture's rectangle kept at one size this many frames running is worth a copy; one
+    // whose size keeps changing goes through a scratch copy instead (see ScratchCopy).
+    static constexpr std::uint64_t kSettleFrames = 10;
+    static constexpr int kWatched = 32;
 
     ScaledCopies() = default;
     ~ScaledCopies() = default;  // the renderer frees its textures
@@ -34,6 +38,12 @@ class ScaledCopies {
     // sets its blend mode to the picture's); nullptr
     // when it cannot be made or would not fit the budget.
     SDL_Texture* get(const TextureSource& source, const SDL_Rect& from, int w, int h);
+    // The copy when one is kept; nullptr otherwise. Allocates nothing.
+    SDL_Texture* find(const TextureSource& source, const SDL_Rect& from, int w, int h);
+    // Notes that `source`'s rectangle `from` is drawn at w x h this frame, and says whether it
+    // has been drawn at that size for kSettleFrames frames (the last kWatched rectangles drawn
+    // are followed).
+    bool settled(const TextureSource& source, const SDL_Rect& from, int w, int h);
     int size() const { return count_; }
 
   private:
@@ -46,11 +56,20 @@ class ScaledCopies {
         std::uint64_t lastUse = 0;
         std::uint64_t lastFrame = 0;
     };
+    struct Watched {
+        std::uint64_t id = 0;
+        SDL_Rect from{};
+        int w = 0;
+        int h = 0;
+        std::uint64_t since = 0;
+        std::uint64_t lastFrame = 0;
+    };
     void evictOldest();
     void evict(int index);
 
     SDL_Renderer* renderer_ = nullptr;
     std::array<Entry, kEntries> entries_{};
+    std::array<Watched, kWatched> watched_{};
     int count_ = 0;
     std::int64_t pixels_ = 0;
     std::uint64_t clock_ = 0;
