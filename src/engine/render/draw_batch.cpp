@@ -45,6 +45,7 @@ void DrawBatch::begin(SDL_Renderer* renderer) {
     renderer_ = renderer;
     copies_.begin(renderer);
     scratch_.begin(renderer);
+    blended_.begin(renderer);
     texture_ = nullptr;
     transform_ = ScreenTransform::identity();
     vertices_.clear();
@@ -138,6 +139,14 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
     bool valid = true;
     for (int i : drawn)
         valid = valid && i >= 0 && i < known;
+    if (!texture_ && valid && drawn.size() % 3 == 0) {
+        SDL_BlendMode drawMode = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawBlendMode(renderer_, &drawMode);
+        if (drawMode == SDL_BLENDMODE_BLEND && blended_.ready()) {
+            submitBlendedFills(drawn);
+            return;
+        }
+    }
     if (!source || !source->pixels || !valid) {
         render(texture_, vertices_.data(), known, drawn.data(), static_cast<int>(drawn.size()));
         return;
@@ -193,6 +202,46 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         start = i + 3;
     }
     render(texture_, vertices_.data(), known, drawn.data() + start,
+           static_cast<int>(drawn.size() - start));
+}
+
+void DrawBatch::submitBlendedFills(const std::vector<int>& drawn) {
+    const int known = static_cast<int>(vertices_.size());
+    // The renderer's walk again: pairs it fills as rectangles (which blend without a temporary
+    // surface) go to it in runs; each triangle it would rasterise alone goes through
+    // BlendedTriangles, in its place.
+    auto alone = [&](std::size_t at) {
+        const int t[3] = {drawn[at], drawn[at + 1], drawn[at + 2]};
+        if (!blended_.draw(vertices_.data(), t, region_))
+            render(nullptr, vertices_.data(), known, drawn.data() + at, 3);
+    };
+    std::size_t start = 0;
+    bool pending = false;
+    for (std::size_t i = 0; i < drawn.size(); i += 3) {
+        if (!pending) {
+            pending = true;
+            continue;
+        }
+        const int first[3] = {drawn[i - 3], drawn[i - 2], drawn[i - 1]};
+        const int second[3] = {drawn[i], drawn[i + 1], drawn[i + 2]};
+        UprightQuad quad;
+        if (findUprightQuad(vertices_.data(), first, second, false, quad)) {
+            pending = false;
+            continue;
+        }
+        render(nullptr, vertices_.data(), known, drawn.data() + start,
+               static_cast<int>(i - 3 - start));
+        alone(i - 3);
+        start = i;
+    }
+    if (pending) {
+        const std::size_t last = drawn.size() - 3;
+        render(nullptr, vertices_.data(), known, drawn.data() + start,
+               static_cast<int>(last - start));
+        alone(last);
+        start = drawn.size();
+    }
+    render(nullptr, vertices_.data(), known, drawn.data() + start,
            static_cast<int>(drawn.size() - start));
 }
 

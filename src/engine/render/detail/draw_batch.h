@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/render/detail/blended_triangles.h"
 #include "engine/render/detail/clip.h"
 #include "engine/render/detail/scaled_copies.h"
 #include "engine/render/detail/scratch_copy.h"
@@ -109,6 +110,9 @@ class DrawBatch {
     // at another size go as copies made at that size (ScaledCopies) once that size has held
     // for a few frames, and through the scratch copy until then, in their place in the run.
     void submit(const std::vector<int>& drawn);
+    // An untextured, blended run: the triangles SDL would blend through a temporary surface
+    // each go through BlendedTriangles instead, in their place in the run.
+    void submitBlendedFills(const std::vector<int>& drawn);
     void render(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                 const int* indices, int indexCount);
     // The texture SDL would take for the quad, and the size it would copy it at, when that is
@@ -134,6 +138,7 @@ class DrawBatch {
     double pixelsBlended_ = 0.0;
     ScaledCopies copies_;
     ScratchCopy scratch_;
+    BlendedTriangles blended_;
 };
 
 }  // namespace engine
