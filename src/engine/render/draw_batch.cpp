@@ -46,6 +46,7 @@ void DrawBatch::begin(SDL_Renderer* renderer) {
     copies_.begin(renderer);
     scratch_.begin(renderer);
     blended_.begin(renderer);
+    mirrored_.begin(renderer);
     texture_ = nullptr;
     transform_ = ScreenTransform::identity();
     vertices_.clear();
@@ -130,6 +131,35 @@ bool DrawBatch::scaledCopyOf(const UprightQuad& quad, SDL_Rect& from, SDL_Rect& 
            static_cast<float>(to.y + to.h) <= region_.bottom;
 }
 
+bool DrawBatch::mirroredCopyOf(const UprightQuad& quad, MirroredCopies::Copy& copy) const {
+    const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
+    const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
+    // The renderer's own arithmetic, in floats as it does it.
+    const float w = static_cast<float>(textureWidth_);
+    const float h = static_cast<float>(textureHeight_);
+    SDL_Rect s{static_cast<int>(a.tex_coord.x * w), static_cast<int>(a.tex_coord.y * h), 0, 0};
+    s.w = static_cast<int>(b.tex_coord.x * w - static_cast<float>(s.x));
+    s.h = static_cast<int>(b.tex_coord.y * h - static_cast<float>(s.y));
+    if (s.w == 0 || s.h == 0 || (s.w > 0 && s.h > 0))
+        return false;
+    int flip = SDL_FLIP_NONE;
+    if (s.w < 0) {
+        flip |= SDL_FLIP_HORIZONTAL;
+        s.w = -s.w;
+        s.x -= s.w;
+    }
+    if (s.h < 0) {
+        flip |= SDL_FLIP_VERTICAL;
+        s.h = -s.h;
+        s.y -= s.h;
+    }
+    copy.from = s;
+    copy.flip = static_cast<SDL_RendererFlip>(flip);
+    copy.to = {a.position.x, a.position.y, b.position.x - a.position.x,
+               b.position.y - a.position.y};
+    return true;
+}
+
 void DrawBatch::submit(const std::vector<int>& drawn) {
     const TextureSource* source = textureSource(texture_);
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -168,6 +198,16 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         if (!findUprightQuad(vertices_.data(), first, second, true, quad))
             continue;
         pending = false;
+        MirroredCopies::Copy mirrored;
+        if (mirroredCopyOf(quad, mirrored)) {
+            render(texture_, vertices_.data(), known, drawn.data() + start,
+                   static_cast<int>(i - 3 - start));
+            start = i - 3;
+            const SDL_Color color = vertices_[static_cast<std::size_t>(quad.topLeft)].color;
+            if (mirrored_.draw(texture_, *source, mirrored, color))
+                start = i + 3;
+            continue;
+        }
         SDL_Rect from;
         SDL_Rect to;
         if (!scaledCopyOf(quad, from, to))

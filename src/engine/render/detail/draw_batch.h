@@ -8,6 +8,7 @@
 #include "engine/math/color.h"
 #include "engine/render/detail/blended_triangles.h"
 #include "engine/render/detail/clip.h"
+#include "engine/render/detail/mirrored_copies.h"
 #include "engine/render/detail/scaled_copies.h"
 #include "engine/render/detail/scratch_copy.h"
 #include "engine/render/screen_transform.h"
@@ -108,7 +109,8 @@ class DrawBatch {
     void chooseBlendMode();
     // Hands the run's triangles to SDL. Upright pictures that SDL would copy blended or tinted
     // at another size go as copies made at that size (ScaledCopies) once that size has held
-    // for a few frames, and through the scratch copy until then, in their place in the run.
+    // for a few frames, and through the scratch copy until then; mirrored ones as flipped
+    // copies made once (MirroredCopies); each in its place in the run.
     void submit(const std::vector<int>& drawn);
     // An untextured, blended run: the triangles SDL would blend through a temporary surface
     // each go through BlendedTriangles instead, in their place in the run.
@@ -118,6 +120,9 @@ class DrawBatch {
     // The texture SDL would take for the quad, and the size it would copy it at, when that is
     // a copy at another size wholly inside the region; false otherwise.
     bool scaledCopyOf(const UprightQuad& quad, SDL_Rect& from, SDL_Rect& to) const;
+    // The flipped copy SDL would make of the quad, when its texture coordinates run backwards
+    // (and it copies any texels); false otherwise.
+    bool mirroredCopyOf(const UprightQuad& quad, MirroredCopies::Copy& copy) const;
     // Adds the area of the triangles about to be drawn to the fill counters.
     void countFill(const std::vector<int>& drawn);
 
@@ -139,6 +144,7 @@ class DrawBatch {
     ScaledCopies copies_;
     ScratchCopy scratch_;
     BlendedTriangles blended_;
+    MirroredCopies mirrored_;
 };
 
 }  // namespace engine
