@@ -220,6 +220,14 @@ TEST(ScaledCopies, APictureWhoseSizeKeepsChangingMakesNoHeapCallOnceTheScratchHa
     for (int k = 1; k <= 40; ++k)
         frame(k);
     EXPECT_EQ(engine::heapCallCount() - before, 0u);
+    // Growing a pixel a frame, it makes the scratch texture again only now and then.
+    int framesWithHeapCalls = 0;
+    for (int k = 0; k <= 40; ++k) {
+        const std::uint64_t start = engine::heapCallCount();
+        frame(-k);
+        framesWithHeapCalls += engine::heapCallCount() != start;
+    }
+    EXPECT_LE(framesWithHeapCalls, 3);
 }
 
 TEST(ScaledCopies, ARectangleSettlesOnceItsSizeHoldsForFramesRunning) {

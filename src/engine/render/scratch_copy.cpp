@@ -41,9 +41,16 @@ std::int64_t ScratchCopy::pixels() const {
 bool ScratchCopy::grow(Slot& slot, int w, int h) {
     if (slot.texture && w <= slot.width && h <= slot.height)
         return true;
-    const int width = std::max(w, slot.width);
-    const int height = std::max(h, slot.height);
+    // With room to spare, so that a picture growing a pixel a frame does not remake it each
+    // frame; without, when that would not fit.
     const std::int64_t others = pixels() - static_cast<std::int64_t>(slot.width) * slot.height;
+    auto roomy = [](int need, int had) { return (std::max(need, had) * 5 / 4 + 63) / 64 * 64; };
+    int width = roomy(w, slot.width);
+    int height = roomy(h, slot.height);
+    if (others + static_cast<std::int64_t>(width) * height > kMaxPixels) {
+        width = std::max(w, slot.width);
+        height = std::max(h, slot.height);
+    }
     if (others + static_cast<std::int64_t>(width) * height > kMaxPixels)
         return false;
     release(slot);
