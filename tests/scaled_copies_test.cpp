@@ -68,6 +68,7 @@ const Quad kQuads[] = {
     {"shrunk", 60, 4, 69, 10, 0, 0, 1, 1, {255, 255, 255, 255}},
     {"at fractions of a pixel", 10.6f, 50.3f, 34.3f, 65.5f, 0, 0, 1, 1, {255, 255, 255, 255}},
     {"tinted and fading", 80, 20, 150, 70, 0, 0, 1, 1, {200, 100, 50, 180}},
+    {"enlarged again, tinted and fading", 5, 7, 45, 37, 0, 0, 1, 1, {180, 220, 255, 120}},
     {"a part of the picture", 40, 70, 100, 110, 0.25f, 0.2f, 0.75f, 0.9f, {255, 255, 255, 255}},
     {"across the right edge", 130, 80, 190, 115, 0, 0, 1, 1, {255, 255, 255, 255}},
     {"at the texture's own size", 100, 2, 117, 13, 0, 0, 1, 1, {255, 255, 255, 255}},
@@ -107,6 +108,11 @@ void drawWithBatch(DrawBatch& batch, Display& display, SDL_Texture* texture,
     batch.begin(display.renderer());
     addQuads(batch, texture, kQuads, std::size(kQuads));
     addQuads(batch, opaque, kOpaqueQuads, std::size(kOpaqueQuads));
+    // The first opaque quad once more, fading: a run of its own, drawn blended.
+    addQuads(batch, texture, kQuads, 1);
+    Quad fading = kOpaqueQuads[0];
+    fading.color.a = 128;
+    addQuads(batch, opaque, &fading, 1);
     batch.end();
 }
 
@@ -181,9 +187,12 @@ TEST(ScaledCopies, ASteadyFrameOfScaledPicturesMakesNoHeapCall) {
     SDL_Texture* sdl = detail::sdlTexture(*texture);
     SDL_Texture* opaqueSdl = detail::sdlTexture(*opaque);
     DrawBatch batch;
-    // The first frame makes the copies and grows the batch's buffers.
-    background(*display);
-    drawWithBatch(batch, *display, sdl, opaqueSdl);
+    // The first frames grow the batch's buffers and make the copies, once their sizes have
+    // held; one rectangle is drawn both untinted and fading.
+    for (std::uint64_t frame = 0; frame <= ScaledCopies::kSettleFrames; ++frame) {
+        background(*display);
+        drawWithBatch(batch, *display, sdl, opaqueSdl);
+    }
     const std::vector<Uint8> first = pixelsOf(*display);
     std::vector<Uint8> again(first.size());
     background(*display);
@@ -274,6 +283,21 @@ TEST(ScaledCopies, ARectangleSettlesOnceItsSizeHoldsForFramesRunning) {
                 frame(c.resized ? 31 : 30, true);
         }
         EXPECT_EQ(settled, c.settled);
+    }
+    {
+        SCOPED_TRACE("one rectangle at two sizes in every frame settles at both");
+        ScaledCopies copies;
+        std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
+        ASSERT_NE(display, nullptr);
+        bool narrow = false;
+        bool wide = false;
+        for (int f = 0; f <= n; ++f) {
+            copies.begin(display->renderer());
+            narrow = copies.settled(source, whole, 30, 20);
+            wide = copies.settled(source, whole, 40, 20);
+        }
+        EXPECT_TRUE(narrow);
+        EXPECT_TRUE(wide);
     }
     SDL_FreeSurface(pixels);
 }

@@ -217,9 +217,10 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         // Unblended and untinted, the renderer stretches straight into the target.
         if (mode == SDL_BLENDMODE_NONE && !tinted)
             continue;
-        SDL_Texture* copy = copies_.find(*source, from, to.w, to.h);
-        if (!copy && copies_.settled(*source, from, to.w, to.h))
-            copy = copies_.get(*source, from, to.w, to.h);
+        const int way = ScaledCopies::way(mode, tint);
+        SDL_Texture* copy = copies_.find(*source, from, to.w, to.h, way);
+        if (!copy && copies_.settled(*source, from, to.w, to.h, way))
+            copy = copies_.get(*source, from, to.w, to.h, way);
         const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
         const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
         render(texture_, vertices_.data(), known, drawn.data() + start,

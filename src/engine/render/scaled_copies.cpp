@@ -45,13 +45,14 @@ bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
 
 }  // namespace
 
-SDL_Texture* ScaledCopies::find(const TextureSource& source, const SDL_Rect& from, int w, int h) {
+SDL_Texture* ScaledCopies::find(const TextureSource& source, const SDL_Rect& from, int w, int h,
+                                int way) {
     if (!renderer_ || !source.pixels)
         return nullptr;
     ++clock_;
     for (int i = 0; i < count_; ++i) {
         Entry& e = entries_[static_cast<std::size_t>(i)];
-        if (e.id == source.id && e.w == w && e.h == h && sameRect(e.from, from)) {
+        if (e.id == source.id && e.w == w && e.h == h && e.way == way && sameRect(e.from, from)) {
             e.lastUse = clock_;
             e.lastFrame = frame_;
             return e.texture;
@@ -60,10 +61,13 @@ SDL_Texture* ScaledCopies::find(const TextureSource& source, const SDL_Rect& fro
     return nullptr;
 }
 
-bool ScaledCopies::settled(const TextureSource& source, const SDL_Rect& from, int w, int h) {
+bool ScaledCopies::settled(const TextureSource& source, const SDL_Rect& from, int w, int h,
+                           int way) {
+    // Followed by size too: one rectangle drawn at two sizes a frame (a tile of an atlas laid
+    // at two widths) settles at both, and one whose size keeps changing settles at none.
     Watched* slot = &watched_[0];
     for (Watched& e : watched_) {
-        if (e.id == source.id && sameRect(e.from, from)) {
+        if (e.id == source.id && sameRect(e.from, from) && e.w == w && e.h == h && e.way == way) {
             slot = &e;
             break;
         }
@@ -71,14 +75,15 @@ bool ScaledCopies::settled(const TextureSource& source, const SDL_Rect& from, in
             slot = &e;
     }
     if (slot->id != source.id || !sameRect(slot->from, from) || slot->w != w || slot->h != h ||
-        slot->lastFrame + 1 < frame_)
-        *slot = {source.id, from, w, h, frame_, frame_};
+        slot->way != way || slot->lastFrame + 1 < frame_)
+        *slot = {source.id, from, w, h, way, frame_, frame_};
     slot->lastFrame = frame_;
     return frame_ - slot->since >= kSettleFrames;
 }
 
-SDL_Texture* ScaledCopies::get(const TextureSource& source, const SDL_Rect& from, int w, int h) {
-    if (SDL_Texture* kept = find(source, from, w, h))
+SDL_Texture* ScaledCopies::get(const TextureSource& source, const SDL_Rect& from, int w, int h,
+                               int way) {
+    if (SDL_Texture* kept = find(source, from, w, h, way))
         return kept;
     if (!renderer_ || !source.pixels)
         return nullptr;
@@ -97,7 +102,7 @@ SDL_Texture* ScaledCopies::get(const TextureSource& source, const SDL_Rect& from
     SDL_FreeSurface(scaled);
     if (!texture)
         return nullptr;
-    entries_[static_cast<std::size_t>(count_++)] = {source.id, from, w, h, texture, clock_, frame_};
+    entries_[static_cast<std::size_t>(count_++)] = {source.id, from, w, h, way, texture, clock_, frame_};
     pixels_ += area;
     return texture;
 }

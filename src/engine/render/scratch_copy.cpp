@@ -82,10 +82,7 @@ bool ScratchCopy::draw(const TextureSource& source, const SDL_Rect& from, int w,
                        const SDL_FRect& place, SDL_BlendMode mode, SDL_Color color) {
     if (!renderer_ || !source.pixels || w <= 0 || h <= 0)
         return false;
-    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
-    const bool fading = color.a != 255;
-    const int way = (mode == SDL_BLENDMODE_NONE ? 0 : 4) + (tinted ? 2 : 0) + (fading ? 1 : 0);
-    Slot& slot = slots_[static_cast<std::size_t>(way)];
+    Slot& slot = slots_[static_cast<std::size_t>(ScaledCopies::way(mode, color))];
     if (!grow(slot, w, h))
         return false;
     // Locking has the renderer draw what it still holds from this texture first; the texture

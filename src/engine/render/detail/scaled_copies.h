@@ -24,7 +24,7 @@ class ScaledCopies {
     // A picture's rectangle kept at one size this many frames running is worth a copy; one
     // whose size keeps changing goes through a scratch copy instead (see ScratchCopy).
     static constexpr std::uint64_t kSettleFrames = 10;
-    static constexpr int kWatched = 32;
+    static constexpr int kWatched = 64;
 
     ScaledCopies() = default;
     ~ScaledCopies() = default;  // the renderer frees its textures
@@ -37,13 +37,23 @@ class ScaledCopies {
     // The texture of `source`'s rectangle `from` scaled to w x h, made on first use (the caller
     // sets its blend mode to the picture's); nullptr
     // when it cannot be made or would not fit the budget.
-    SDL_Texture* get(const TextureSource& source, const SDL_Rect& from, int w, int h);
+    SDL_Texture* get(const TextureSource& source, const SDL_Rect& from, int w, int h,
+                     int way = 0);
     // The copy when one is kept; nullptr otherwise. Allocates nothing.
-    SDL_Texture* find(const TextureSource& source, const SDL_Rect& from, int w, int h);
+    SDL_Texture* find(const TextureSource& source, const SDL_Rect& from, int w, int h,
+                      int way = 0);
     // Notes that `source`'s rectangle `from` is drawn at w x h this frame, and says whether it
-    // has been drawn at that size for kSettleFrames frames (the last kWatched rectangles drawn
-    // are followed).
-    bool settled(const TextureSource& source, const SDL_Rect& from, int w, int h);
+    // has been drawn at that size in each of the last kSettleFrames frames (the last kWatched
+    // rectangles and sizes drawn are followed).
+    bool settled(const TextureSource& source, const SDL_Rect& from, int w, int h, int way = 0);
+    // The way a copy is drawn, of kWays: blend mode, tinted or not, fading or not. A copy is
+    // kept for each way it is drawn in, since SDL works out a texture's blit again, allocating,
+    // whenever one changes.
+    static constexpr int kWays = 8;
+    static int way(SDL_BlendMode mode, SDL_Color color) {
+        const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
+        return (mode == SDL_BLENDMODE_NONE ? 0 : 4) + (tinted ? 2 : 0) + (color.a != 255 ? 1 : 0);
+    }
     int size() const { return count_; }
 
   private:
@@ -52,6 +62,7 @@ class ScaledCopies {
         SDL_Rect from{};
         int w = 0;
         int h = 0;
+        int way = 0;
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUse = 0;
         std::uint64_t lastFrame = 0;
@@ -61,6 +72,7 @@ class ScaledCopies {
         SDL_Rect from{};
         int w = 0;
         int h = 0;
+        int way = 0;
         std::uint64_t since = 0;
         std::uint64_t lastFrame = 0;
     };

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/render/detail/scaled_copies.h"
 #include "engine/render/detail/texture_source.h"
 
 struct SDL_Surface;
@@ -44,7 +45,7 @@ class ScratchCopy {
         int width = 0;
         int height = 0;
     };
-    static constexpr int kSlots = 8;
+    static constexpr int kSlots = ScaledCopies::kWays;
 
     bool grow(Slot& slot, int w, int h);
     void release(Slot& slot);
