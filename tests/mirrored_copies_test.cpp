@@ -52,18 +52,43 @@ constexpr SDL_Color kWhite{255, 255, 255, 255};
 const Quad kQuads[] = {
     {"flipped left to right", 5, 7, 45, 37, {{1, 0}, {0, 0}, {0, 1}, {1, 1}}, kWhite},
     {"flipped upside down", 60, 4, 69, 10, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, kWhite},
-    {"flipped both ways, at its own size", 100, 5, 117, 16, {{1, 1}, {0, 1}, {0, 0}, {1, 0}},
+    {"flipped both ways, at its own size",
+     100,
+     5,
+     117,
+     16,
+     {{1, 1}, {0, 1}, {0, 0}, {1, 0}},
      kWhite},
     {"flipped both ways, enlarged", 2, 85, 40, 118, {{1, 1}, {0, 1}, {0, 0}, {1, 0}}, kWhite},
-    {"flipped at its own size, fading", 140, 2, 157, 13, {{1, 0}, {0, 0}, {0, 1}, {1, 1}},
+    {"flipped at its own size, fading",
+     140,
+     2,
+     157,
+     13,
+     {{1, 0}, {0, 0}, {0, 1}, {1, 1}},
      {255, 255, 255, 100}},
-    {"at fractions of a pixel", 10.6f, 50.3f, 34.3f, 65.5f, {{1, 0}, {0, 0}, {0, 1}, {1, 1}},
+    {"at fractions of a pixel",
+     10.6f,
+     50.3f,
+     34.3f,
+     65.5f,
+     {{1, 0}, {0, 0}, {0, 1}, {1, 1}},
      kWhite},
     {"tinted and fading", 80, 20, 150, 70, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, {200, 100, 50, 180}},
-    {"a part of the picture", 40, 70, 100, 110, {{0.75f, 0.2f}, {0.25f, 0.2f}, {0.25f, 0.9f},
-     {0.75f, 0.9f}}, kWhite},
-    {"turned a quarter (drawn as a vertical flip)", 120, 80, 145.4f, 105.4f,
-     {{0, 1}, {0, 0}, {1, 0}, {1, 1}}, kWhite},
+    {"a part of the picture",
+     40,
+     70,
+     100,
+     110,
+     {{0.75f, 0.2f}, {0.25f, 0.2f}, {0.25f, 0.9f}, {0.75f, 0.9f}},
+     kWhite},
+    {"turned a quarter (drawn as a vertical flip)",
+     120,
+     80,
+     145.4f,
+     105.4f,
+     {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
+     kWhite},
     {"across the right edge", 130, 40, 190, 75, {{1, 0}, {0, 0}, {0, 1}, {1, 1}}, kWhite},
 };
 
@@ -79,7 +104,8 @@ std::vector<Uint8> pixelsOf(Display& display) {
 }
 
 void addQuad(DrawBatch& batch, SDL_Texture* texture, const Quad& q) {
-    const Vec2 corners[4] = {{q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom}};
+    const Vec2 corners[4] = {
+        {q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom}};
     batch.addQuad(texture, corners, q.uvs, q.color);
 }
 
@@ -167,8 +193,8 @@ TEST(MirroredCopies, StayWithinTheirBoundsAndLetIdleOnesGo) {
         EXPECT_TRUE(copies.draw(sdl, source, copyAt(static_cast<float>(w)), kWhite));
     EXPECT_EQ(copies.size(), MirroredCopies::kEntries);
     // Larger than the whole budget, unflipped, or unblended: left to the renderer.
-    EXPECT_FALSE(copies.draw(sdl, source, {{0, 0, 17, 11}, SDL_FLIP_VERTICAL, {3, 4, 3000, 1000}},
-                             kWhite));
+    EXPECT_FALSE(
+        copies.draw(sdl, source, {{0, 0, 17, 11}, SDL_FLIP_VERTICAL, {3, 4, 3000, 1000}}, kWhite));
     EXPECT_FALSE(copies.draw(sdl, source, {{0, 0, 17, 11}, SDL_FLIP_NONE, {3, 4, 20, 9}}, kWhite));
     SDL_SetTextureBlendMode(sdl, SDL_BLENDMODE_NONE);
     EXPECT_FALSE(copies.draw(sdl, source, copyAt(3.0f), kWhite));

@@ -103,8 +103,7 @@ void addQuads(DrawBatch& batch, SDL_Texture* texture, const Quad* quads, std::si
     }
 }
 
-void drawWithBatch(DrawBatch& batch, Display& display, SDL_Texture* texture,
-                   SDL_Texture* opaque) {
+void drawWithBatch(DrawBatch& batch, Display& display, SDL_Texture* texture, SDL_Texture* opaque) {
     batch.begin(display.renderer());
     addQuads(batch, texture, kQuads, std::size(kQuads));
     addQuads(batch, opaque, kOpaqueQuads, std::size(kOpaqueQuads));
@@ -259,7 +258,7 @@ TEST(ScaledCopies, ARectangleSettlesOnceItsSizeHoldsForFramesRunning) {
         {"not yet held long enough", n - 1, false, false, 0, false},
         {"resized: starts again", n, true, false, n - 1, false},
         {"resized, then held", n, true, false, n, true},
-        {"a frame left out: starts again", n, false, true, n - 1, false},
+        {"a frame left out: starts again", n, false, true, n, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -60,15 +60,18 @@ bool BlendedTriangles::draw(const SDL_Vertex* vertices, const int (&t)[3],
     const SDL_Vertex& c = vertices[t[2]];
     // Every pixel SDL could write: the box of the corners, widened to whole pixels, within the
     // region (SDL's own box is that of the corners truncated, within the clip rectangle).
-    const float left = std::max(std::floor(std::min({a.position.x, b.position.x, c.position.x})) - 1.0f,
-                                std::floor(region.left));
-    const float top = std::max(std::floor(std::min({a.position.y, b.position.y, c.position.y})) - 1.0f,
-                               std::floor(region.top));
-    const float right = std::min(std::ceil(std::max({a.position.x, b.position.x, c.position.x})) + 1.0f,
-                                 std::ceil(region.right));
-    const float bottom = std::min(
-        std::ceil(std::max({a.position.y, b.position.y, c.position.y})) + 1.0f,
-        std::ceil(region.bottom));
+    const float left =
+        std::max(std::floor(std::min({a.position.x, b.position.x, c.position.x})) - 1.0f,
+                 std::floor(region.left));
+    const float top =
+        std::max(std::floor(std::min({a.position.y, b.position.y, c.position.y})) - 1.0f,
+                 std::floor(region.top));
+    const float right =
+        std::min(std::ceil(std::max({a.position.x, b.position.x, c.position.x})) + 1.0f,
+                 std::ceil(region.right));
+    const float bottom =
+        std::min(std::ceil(std::max({a.position.y, b.position.y, c.position.y})) + 1.0f,
+                 std::ceil(region.bottom));
     if (!(left < right && top < bottom))
         return true;  // nothing of it shows
     const SDL_Rect box{static_cast<int>(left), static_cast<int>(top),
@@ -84,8 +87,8 @@ bool BlendedTriangles::draw(const SDL_Vertex* vertices, const int (&t)[3],
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderFillRect(renderer_, &box);
-        if (SDL_RenderGeometry(renderer_, nullptr, vertices, std::max({t[0], t[1], t[2]}) + 1,
-                               t, 3) != 0)
+        if (SDL_RenderGeometry(renderer_, nullptr, vertices, std::max({t[0], t[1], t[2]}) + 1, t,
+                               3) != 0)
             return false;
     }
     const SDL_Rect from{box.x + viewport.x, box.y + viewport.y, box.w, box.h};

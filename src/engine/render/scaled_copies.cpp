@@ -102,7 +102,8 @@ SDL_Texture* ScaledCopies::get(const TextureSource& source, const SDL_Rect& from
     SDL_FreeSurface(scaled);
     if (!texture)
         return nullptr;
-    entries_[static_cast<std::size_t>(count_++)] = {source.id, from, w, h, way, texture, clock_, frame_};
+    entries_[static_cast<std::size_t>(count_++)] = {source.id, from,    w,      h,
+                                                    way,       texture, clock_, frame_};
     pixels_ += area;
     return texture;
 }

@@ -56,8 +56,8 @@ bool ScratchCopy::grow(Slot& slot, int w, int h) {
     release(slot);
     // The format SDL gives a texture made from a picture's RGBA32 pixels, so a copy from here
     // blends as a copy from a picture's copy does.
-    slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+    slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     width, height);
     if (!slot.texture)
         return false;
     void* pixels = nullptr;

@@ -44,8 +44,7 @@ class MirroredCopies {
     void begin(SDL_Renderer* renderer);
     // Draws `texture` (the picture `source`) as SDL would copy it with `copy`, blended and
     // modulated by `color`. False when it cannot go this way (nothing is drawn then).
-    bool draw(SDL_Texture* texture, const TextureSource& source, const Copy& copy,
-              SDL_Color color);
+    bool draw(SDL_Texture* texture, const TextureSource& source, const Copy& copy, SDL_Color color);
     int size() const { return count_; }
 
   private:

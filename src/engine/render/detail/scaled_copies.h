@@ -11,19 +11,20 @@ namespace engine {
 
 // Pictures at the size they are drawn. SDL's software renderer copies a blended or tinted
 // picture drawn at another size than its texture through a temporary surface, made, scaled
-// and freed on every draw; a copy scaled once with the same filter (SDL_SoftStretchLinear) and drawn 1:1
-// gives the same pixels without it. Copies are kept for the most recently drawn rectangles
-// and sizes, within a number and a pixel budget (the least recently drawn goes first), and
-// one not drawn for kIdleFrames frames is let go; looking one up allocates nothing.
+// and freed on every draw; a copy scaled once with the same filter (SDL_SoftStretchLinear)
+// and drawn 1:1 gives the same pixels without it. Copies are kept for the most recently drawn
+// rectangles and sizes, within a number and a pixel budget (the least recently drawn goes first),
+// and one not drawn for kIdleFrames frames is let go; looking one up allocates nothing.
 class ScaledCopies {
   public:
     static constexpr int kEntries = 96;
     // Two 1920x1080 screens (16 MiB): what the busiest screen, the social overlay, draws.
     static constexpr std::int64_t kMaxPixels = 2 * 1920 * 1080;
     static constexpr std::uint64_t kIdleFrames = 300;
-    // A picture's rectangle kept at one size this many frames running is worth a copy; one
-    // whose size keeps changing goes through a scratch copy instead (see ScratchCopy).
-    static constexpr std::uint64_t kSettleFrames = 10;
+    // A picture's rectangle drawn at one size in frames running (this many after the first)
+    // is worth a copy; one whose size changes every frame goes through a scratch copy instead
+    // (see ScratchCopy).
+    static constexpr std::uint64_t kSettleFrames = 1;
     static constexpr int kWatched = 64;
 
     ScaledCopies() = default;
@@ -35,15 +36,13 @@ class ScaledCopies {
     // them itself), and copies idle for kIdleFrames frames are freed.
     void begin(SDL_Renderer* renderer);
     // The texture of `source`'s rectangle `from` scaled to w x h, made on first use (the caller
-    // sets its blend mode to the picture's); nullptr
-    // when it cannot be made or would not fit the budget.
-    SDL_Texture* get(const TextureSource& source, const SDL_Rect& from, int w, int h,
-                     int way = 0);
+    // sets its blend mode to the picture's); nullptr when it cannot be made or would not fit
+    // the budget.
+    SDL_Texture* get(const TextureSource& source, const SDL_Rect& from, int w, int h, int way = 0);
     // The copy when one is kept; nullptr otherwise. Allocates nothing.
-    SDL_Texture* find(const TextureSource& source, const SDL_Rect& from, int w, int h,
-                      int way = 0);
+    SDL_Texture* find(const TextureSource& source, const SDL_Rect& from, int w, int h, int way = 0);
     // Notes that `source`'s rectangle `from` is drawn at w x h this frame, and says whether it
-    // has been drawn at that size in each of the last kSettleFrames frames (the last kWatched
+    // was drawn at that size in each of the kSettleFrames frames before too (the last kWatched
     // rectangles and sizes drawn are followed).
     bool settled(const TextureSource& source, const SDL_Rect& from, int w, int h, int way = 0);
     // The way a copy is drawn, of kWays: blend mode, tinted or not, fading or not. A copy is
