@@ -46,8 +46,8 @@ class ScaledCopies {
     // rectangles and sizes drawn are followed).
     bool settled(const TextureSource& source, const SDL_Rect& from, int w, int h, int way = 0);
     // The way a copy is drawn, of kWays: blend mode, tinted or not, fading or not. A copy is
-    // kept for each way it is drawn in, since SDL works out a texture's blit again, allocating,
-    // whenever one changes.
+    // kept for each way it is drawn in: SDL works out a texture's blit again, allocating, when
+    // its blend mode changes (tint and fade are kept apart alike).
     static constexpr int kWays = 8;
     static int way(SDL_BlendMode mode, SDL_Color color) {
         const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
