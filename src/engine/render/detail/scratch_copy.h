@@ -17,8 +17,8 @@ namespace engine {
 // and dropped every frame. They give the pixels of SDL's own scaled copy without the temporary
 // surface SDL makes for each draw. There is one texture for each way of drawing (blend mode,
 // tinted or not, fading or not): SDL works out again how to copy a texture, allocating, each
-// time its blend mode changes. Each grows to the largest size asked of it, all within kMaxPixels, and
-// allocates nothing after that.
+// time its blend mode changes. Each grows, with room to spare, to the largest size asked of
+// it, all within kMaxPixels, and allocates nothing after that.
 class ScratchCopy {
   public:
     static constexpr std::int64_t kMaxPixels = 2 * 1920 * 1080;
