@@ -46,6 +46,9 @@ DrawBatch::DrawBatch() {
 void DrawBatch::begin(SDL_Renderer* renderer, const StillScreen& screen) {
     renderer_ = renderer;
     copies_.begin(renderer);
+    scratch_.begin(renderer);
+    blended_.begin(renderer);
+    mirrored_.begin(renderer);
     texture_ = nullptr;
     transform_ = ScreenTransform::identity();
     vertices_.clear();
@@ -195,6 +198,35 @@ bool DrawBatch::scaledCopyOf(const UprightQuad& quad, SDL_Rect& from, SDL_Rect& 
            static_cast<float>(to.y + to.h) <= region_.bottom;
 }
 
+bool DrawBatch::mirroredCopyOf(const UprightQuad& quad, MirroredCopies::Copy& copy) const {
+    const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
+    const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
+    // The renderer's own arithmetic, in floats as it does it.
+    const float w = static_cast<float>(textureWidth_);
+    const float h = static_cast<float>(textureHeight_);
+    SDL_Rect s{static_cast<int>(a.tex_coord.x * w), static_cast<int>(a.tex_coord.y * h), 0, 0};
+    s.w = static_cast<int>(b.tex_coord.x * w - static_cast<float>(s.x));
+    s.h = static_cast<int>(b.tex_coord.y * h - static_cast<float>(s.y));
+    if (s.w == 0 || s.h == 0 || (s.w > 0 && s.h > 0))
+        return false;
+    int flip = SDL_FLIP_NONE;
+    if (s.w < 0) {
+        flip |= SDL_FLIP_HORIZONTAL;
+        s.w = -s.w;
+        s.x -= s.w;
+    }
+    if (s.h < 0) {
+        flip |= SDL_FLIP_VERTICAL;
+        s.h = -s.h;
+        s.y -= s.h;
+    }
+    copy.from = s;
+    copy.flip = static_cast<SDL_RendererFlip>(flip);
+    copy.to = {a.position.x, a.position.y, b.position.x - a.position.x,
+               b.position.y - a.position.y};
+    return true;
+}
+
 void DrawBatch::submit(const std::vector<int>& drawn) {
     const TextureSource* source = textureSource(texture_);
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -204,12 +236,21 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
     bool valid = true;
     for (int i : drawn)
         valid = valid && i >= 0 && i < known;
+    if (!texture_ && valid && drawn.size() % 3 == 0) {
+        SDL_BlendMode drawMode = SDL_BLENDMODE_NONE;
+        SDL_GetRenderDrawBlendMode(renderer_, &drawMode);
+        if (drawMode == SDL_BLENDMODE_BLEND && blended_.ready()) {
+            submitBlendedFills(drawn);
+            return;
+        }
+    }
     if (!source || !source->pixels || !valid) {
         render(texture_, vertices_.data(), known, drawn.data(), static_cast<int>(drawn.size()));
         return;
     }
     // The renderer's walk: a triangle pairs with the next one into a copied rectangle, or goes
-    // alone. Each rectangle it would copy blended and scaled goes as a copy of its own.
+    // alone. Each rectangle it would copy scaled through a temporary surface (blended, or
+    // tinted) goes as a copy of its own.
     std::size_t start = 0;
     bool pending = false;
     const std::size_t whole = drawn.size() / 3 * 3;
@@ -224,27 +265,92 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         if (!findUprightQuad(vertices_.data(), first, second, true, quad))
             continue;
         pending = false;
+        MirroredCopies::Copy mirrored;
+        if (mirroredCopyOf(quad, mirrored)) {
+            render(texture_, vertices_.data(), known, drawn.data() + start,
+                   static_cast<int>(i - 3 - start));
+            start = i - 3;
+            const SDL_Color color = vertices_[static_cast<std::size_t>(quad.topLeft)].color;
+            if (mirrored_.draw(texture_, *source, mirrored, color))
+                start = i + 3;
+            continue;
+        }
         SDL_Rect from;
         SDL_Rect to;
         if (!scaledCopyOf(quad, from, to))
             continue;
-        SDL_Texture* copy = copies_.get(*source, from, to.w, to.h);
-        if (!copy)
+        const SDL_Color tint = vertices_[static_cast<std::size_t>(quad.topLeft)].color;
+        const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
+        const int way = ScaledCopies::way(mode, tint);
+        SDL_Texture* copy = copies_.find(*source, from, to.w, to.h, way);
+        if (!copy && copies_.settled(*source, from, to.w, to.h, way))
+            copy = copies_.get(*source, from, to.w, to.h, way);
+        // Unblended and untinted, the renderer stretches straight into the target without a
+        // temporary surface, though it filters every pixel anew: only a kept copy saves.
+        if (!copy && mode == SDL_BLENDMODE_NONE && !tinted)
             continue;
-        SDL_SetTextureBlendMode(copy, mode);
-        render(texture_, vertices_.data(), known, drawn.data() + start,
-               static_cast<int>(i - 3 - start));
         const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
         const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
-        const SDL_Vertex corners[4] = {{a.position, a.color, {0.0f, 0.0f}},
-                                       {{b.position.x, a.position.y}, a.color, {1.0f, 0.0f}},
-                                       {b.position, a.color, {1.0f, 1.0f}},
-                                       {{a.position.x, b.position.y}, a.color, {0.0f, 1.0f}}};
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        render(copy, corners, 4, order, 6);
+        render(texture_, vertices_.data(), known, drawn.data() + start,
+               static_cast<int>(i - 3 - start));
+        start = i - 3;
+        if (copy) {
+            SDL_SetTextureBlendMode(copy, mode);
+            const SDL_Vertex corners[4] = {{a.position, a.color, {0.0f, 0.0f}},
+                                           {{b.position.x, a.position.y}, a.color, {1.0f, 0.0f}},
+                                           {b.position, a.color, {1.0f, 1.0f}},
+                                           {{a.position.x, b.position.y}, a.color, {0.0f, 1.0f}}};
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            render(copy, corners, 4, order, 6);
+        } else {
+            const SDL_FRect place{a.position.x, a.position.y, b.position.x - a.position.x,
+                                  b.position.y - a.position.y};
+            if (!scratch_.draw(*source, from, to.w, to.h, place, mode, tint))
+                continue;  // the pair goes with the rest, SDL's own way
+        }
         start = i + 3;
     }
     render(texture_, vertices_.data(), known, drawn.data() + start,
+           static_cast<int>(drawn.size() - start));
+}
+
+void DrawBatch::submitBlendedFills(const std::vector<int>& drawn) {
+    const int known = static_cast<int>(vertices_.size());
+    // The renderer's walk again: pairs it fills as rectangles (which blend without a temporary
+    // surface) go to it in runs; each triangle it would rasterise alone goes through
+    // BlendedTriangles, in its place.
+    auto alone = [&](std::size_t at) {
+        const int t[3] = {drawn[at], drawn[at + 1], drawn[at + 2]};
+        if (!blended_.draw(vertices_.data(), t, region_))
+            render(nullptr, vertices_.data(), known, drawn.data() + at, 3);
+    };
+    std::size_t start = 0;
+    bool pending = false;
+    for (std::size_t i = 0; i < drawn.size(); i += 3) {
+        if (!pending) {
+            pending = true;
+            continue;
+        }
+        const int first[3] = {drawn[i - 3], drawn[i - 2], drawn[i - 1]};
+        const int second[3] = {drawn[i], drawn[i + 1], drawn[i + 2]};
+        UprightQuad quad;
+        if (findUprightQuad(vertices_.data(), first, second, false, quad)) {
+            pending = false;
+            continue;
+        }
+        render(nullptr, vertices_.data(), known, drawn.data() + start,
+               static_cast<int>(i - 3 - start));
+        alone(i - 3);
+        start = i;
+    }
+    if (pending) {
+        const std::size_t last = drawn.size() - 3;
+        render(nullptr, vertices_.data(), known, drawn.data() + start,
+               static_cast<int>(last - start));
+        alone(last);
+        start = drawn.size();
+    }
+    render(nullptr, vertices_.data(), known, drawn.data() + start,
            static_cast<int>(drawn.size() - start));
 }
 

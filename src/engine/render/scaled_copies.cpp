@@ -9,6 +9,7 @@ void ScaledCopies::begin(SDL_Renderer* renderer) {
     if (renderer != renderer_) {
         renderer_ = renderer;
         entries_ = {};
+        watched_ = {};
         count_ = 0;
         pixels_ = 0;
         return;
@@ -36,19 +37,56 @@ void ScaledCopies::evictOldest() {
     evict(oldest);
 }
 
-SDL_Texture* ScaledCopies::get(const TextureSource& source, const SDL_Rect& from, int w, int h) {
+namespace {
+
+bool sameRect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+}  // namespace
+
+SDL_Texture* ScaledCopies::find(const TextureSource& source, const SDL_Rect& from, int w, int h,
+                                int way) {
     if (!renderer_ || !source.pixels)
         return nullptr;
     ++clock_;
     for (int i = 0; i < count_; ++i) {
         Entry& e = entries_[static_cast<std::size_t>(i)];
-        if (e.id == source.id && e.w == w && e.h == h && e.from.x == from.x && e.from.y == from.y &&
-            e.from.w == from.w && e.from.h == from.h) {
+        if (e.id == source.id && e.w == w && e.h == h && e.way == way && sameRect(e.from, from)) {
             e.lastUse = clock_;
             e.lastFrame = frame_;
             return e.texture;
         }
     }
+    return nullptr;
+}
+
+bool ScaledCopies::settled(const TextureSource& source, const SDL_Rect& from, int w, int h,
+                           int way) {
+    // Followed by size too: one rectangle drawn at two sizes a frame (a tile of an atlas laid
+    // at two widths) settles at both, and one whose size keeps changing settles at none.
+    Watched* slot = &watched_[0];
+    for (Watched& e : watched_) {
+        if (e.id == source.id && sameRect(e.from, from) && e.w == w && e.h == h && e.way == way) {
+            slot = &e;
+            break;
+        }
+        if (e.lastFrame < slot->lastFrame)
+            slot = &e;
+    }
+    if (slot->id != source.id || !sameRect(slot->from, from) || slot->w != w || slot->h != h ||
+        slot->way != way || slot->lastFrame + 1 < frame_)
+        *slot = {source.id, from, w, h, way, frame_, frame_};
+    slot->lastFrame = frame_;
+    return frame_ - slot->since >= kSettleFrames;
+}
+
+SDL_Texture* ScaledCopies::get(const TextureSource& source, const SDL_Rect& from, int w, int h,
+                               int way) {
+    if (SDL_Texture* kept = find(source, from, w, h, way))
+        return kept;
+    if (!renderer_ || !source.pixels)
+        return nullptr;
     const std::int64_t area = static_cast<std::int64_t>(w) * h;
     if (area > kMaxPixels)
         return nullptr;
@@ -64,8 +102,8 @@ SDL_Texture* ScaledCopies::get(const TextureSource& source, const SDL_Rect& from
     SDL_FreeSurface(scaled);
     if (!texture)
         return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    entries_[static_cast<std::size_t>(count_++)] = {source.id, from, w, h, texture, clock_, frame_};
+    entries_[static_cast<std::size_t>(count_++)] = {source.id, from,    w,      h,
+                                                    way,       texture, clock_, frame_};
     pixels_ += area;
     return texture;
 }

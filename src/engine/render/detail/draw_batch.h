@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/render/detail/blended_triangles.h"
 #include "engine/render/detail/clip.h"
+#include "engine/render/detail/mirrored_copies.h"
 #include "engine/render/detail/scaled_copies.h"
 #include "engine/render/detail/still_layer.h"
+#include "engine/render/detail/scratch_copy.h"
 #include "engine/render/screen_transform.h"
 
 namespace engine {
@@ -120,14 +123,22 @@ class DrawBatch {
     // Blending off for a run of an opaque picture, or an untextured run, in opaque colours (the
     // same pixels for far less work in the software renderer); on otherwise.
     void chooseBlendMode();
-    // Hands the run's triangles to SDL. Upright pictures that SDL would copy blended at
-    // another size go as copies made at that size (ScaledCopies), in their place in the run.
+    // Hands the run's triangles to SDL. Upright pictures that SDL would copy blended or tinted
+    // at another size go as copies made at that size (ScaledCopies) once that size has held
+    // for a few frames, and through the scratch copy until then; mirrored ones as flipped
+    // copies made once (MirroredCopies); each in its place in the run.
     void submit(const std::vector<int>& drawn);
+    // An untextured, blended run: the triangles SDL would blend through a temporary surface
+    // each go through BlendedTriangles instead, in their place in the run.
+    void submitBlendedFills(const std::vector<int>& drawn);
     void render(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
                 const int* indices, int indexCount);
     // The texture SDL would take for the quad, and the size it would copy it at, when that is
-    // a blended copy at another size wholly inside the region; false otherwise.
+    // a copy at another size wholly inside the region; false otherwise.
     bool scaledCopyOf(const UprightQuad& quad, SDL_Rect& from, SDL_Rect& to) const;
+    // The flipped copy SDL would make of the quad, when its texture coordinates run backwards
+    // (and it copies any texels); false otherwise.
+    bool mirroredCopyOf(const UprightQuad& quad, MirroredCopies::Copy& copy) const;
     // Adds the area of the triangles about to be drawn to the fill counters.
     void countFill(const std::vector<int>& drawn);
 
@@ -153,6 +164,9 @@ class DrawBatch {
     // The pending run waits here while the still layer's runs are drawn again.
     std::vector<SDL_Vertex> spareVertices_;
     std::vector<int> spareIndices_;
+    ScratchCopy scratch_;
+    BlendedTriangles blended_;
+    MirroredCopies mirrored_;
 };
 
 }  // namespace engine
