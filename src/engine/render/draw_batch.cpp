@@ -40,6 +40,7 @@ DrawBatch::DrawBatch() {
     indices_.reserve(1536);
     cutIndices_.reserve(1536);
     spareVertices_.reserve(1024);
+    untinted_.reserve(1024);
     spareIndices_.reserve(1536);
 }
 
@@ -49,6 +50,7 @@ void DrawBatch::begin(SDL_Renderer* renderer, const StillScreen& screen) {
     scratch_.begin(renderer);
     blended_.begin(renderer);
     mirrored_.begin(renderer);
+    tinted_.begin(renderer);
     texture_ = nullptr;
     transform_ = ScreenTransform::identity();
     vertices_.clear();
@@ -248,6 +250,9 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         render(texture_, vertices_.data(), known, drawn.data(), static_cast<int>(drawn.size()));
         return;
     }
+    // An opaque picture in one tint: the triangles SDL draws alone come from a copy tinted once.
+    SDL_Texture* tintedCopy =
+        mode == SDL_BLENDMODE_NONE && source->opaque ? tintedCopyOfRun(*source) : nullptr;
     // The renderer's walk: a triangle pairs with the next one into a copied rectangle, or goes
     // alone. Each rectangle it would copy scaled through a temporary surface (blended, or
     // tinted) goes as a copy of its own.
@@ -267,7 +272,7 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         pending = false;
         MirroredCopies::Copy mirrored;
         if (mirroredCopyOf(quad, mirrored)) {
-            render(texture_, vertices_.data(), known, drawn.data() + start,
+            renderSpan(tintedCopy, drawn.data() + start,
                    static_cast<int>(i - 3 - start));
             start = i - 3;
             const SDL_Color color = vertices_[static_cast<std::size_t>(quad.topLeft)].color;
@@ -291,7 +296,7 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
             continue;
         const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
         const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
-        render(texture_, vertices_.data(), known, drawn.data() + start,
+        renderSpan(tintedCopy, drawn.data() + start,
                static_cast<int>(i - 3 - start));
         start = i - 3;
         if (copy) {
@@ -310,8 +315,57 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         }
         start = i + 3;
     }
-    render(texture_, vertices_.data(), known, drawn.data() + start,
+    renderSpan(tintedCopy, drawn.data() + start,
            static_cast<int>(drawn.size() - start));
+}
+
+SDL_Texture* DrawBatch::tintedCopyOfRun(const TextureSource& source) {
+    if (vertices_.empty())
+        return nullptr;
+    const SDL_Color tint = vertices_.front().color;
+    if (tint.a != 255 || (tint.r == 255 && tint.g == 255 && tint.b == 255))
+        return nullptr;
+    for (const SDL_Vertex& v : vertices_)
+        if (v.color.r != tint.r || v.color.g != tint.g || v.color.b != tint.b ||
+            v.color.a != tint.a)
+            return nullptr;
+    SDL_Texture* copy = tinted_.get(source, tint);
+    if (!copy)
+        return nullptr;
+    untinted_.assign(vertices_.begin(), vertices_.end());
+    for (SDL_Vertex& v : untinted_)
+        v.color = {255, 255, 255, 255};
+    return copy;
+}
+
+void DrawBatch::renderSpan(SDL_Texture* tintedCopy, const int* indices, int count) {
+    const int known = static_cast<int>(vertices_.size());
+    if (!tintedCopy || count % 3 != 0) {
+        render(texture_, vertices_.data(), known, indices, count);
+        return;
+    }
+    // The renderer's walk again: a pair it copies as a rectangle goes SDL's way in its tint
+    // (a stretched copy is tinted after stretching, not before); the triangles it draws alone
+    // go from the tinted copy, in their order.
+    const int untinted = static_cast<int>(untinted_.size());
+    int alone = 0;
+    bool pending = false;
+    for (int i = 0; i < count; i += 3) {
+        if (!pending) {
+            pending = true;
+            continue;
+        }
+        const int first[3] = {indices[i - 3], indices[i - 2], indices[i - 1]};
+        const int second[3] = {indices[i], indices[i + 1], indices[i + 2]};
+        UprightQuad quad;
+        if (!findUprightQuad(vertices_.data(), first, second, true, quad))
+            continue;
+        pending = false;
+        render(tintedCopy, untinted_.data(), untinted, indices + alone, i - 3 - alone);
+        render(texture_, vertices_.data(), known, indices + i - 3, 6);
+        alone = i + 3;
+    }
+    render(tintedCopy, untinted_.data(), untinted, indices + alone, count - alone);
 }
 
 void DrawBatch::submitBlendedFills(const std::vector<int>& drawn) {

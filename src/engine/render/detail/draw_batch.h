@@ -11,6 +11,7 @@
 #include "engine/render/detail/mirrored_copies.h"
 #include "engine/render/detail/scaled_copies.h"
 #include "engine/render/detail/still_layer.h"
+#include "engine/render/detail/tinted_copies.h"
 #include "engine/render/detail/scratch_copy.h"
 #include "engine/render/screen_transform.h"
 
@@ -128,6 +129,13 @@ class DrawBatch {
     // for a few frames, and through the scratch copy until then; mirrored ones as flipped
     // copies made once (MirroredCopies); each in its place in the run.
     void submit(const std::vector<int>& drawn);
+    // An opaque picture's run in one tint: a copy tinted once (TintedCopies), with the run's
+    // vertices in white kept in untinted_; nullptr when the run does not go this way.
+    SDL_Texture* tintedCopyOfRun(const TextureSource& source);
+    // Draws a span of the run's triangles as SDL would: from `tintedCopy` untinted where SDL
+    // draws a triangle alone, the texture itself where it pairs two into a rectangle; all of
+    // it from the texture when `tintedCopy` is null.
+    void renderSpan(SDL_Texture* tintedCopy, const int* indices, int count);
     // An untextured, blended run: the triangles SDL would blend through a temporary surface
     // each go through BlendedTriangles instead, in their place in the run.
     void submitBlendedFills(const std::vector<int>& drawn);
@@ -167,6 +175,8 @@ class DrawBatch {
     ScratchCopy scratch_;
     BlendedTriangles blended_;
     MirroredCopies mirrored_;
+    TintedCopies tinted_;
+    std::vector<SDL_Vertex> untinted_;  // a tinted run's vertices in white
 };
 
 }  // namespace engine
