@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -105,6 +106,11 @@ void Texture::decodeAhead() {
     if (!pending_ || pending_->ahead.valid())
         return;
     pending_->ahead = std::async(std::launch::async, decodePng, pending_->file);
+}
+
+bool Texture::ready() const {
+    return !pending_ || (pending_->ahead.valid() &&
+                         pending_->ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 void Texture::finishDecoding() {

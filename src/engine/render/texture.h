@@ -69,6 +69,8 @@ class Texture final : public Resource, public std::enable_shared_from_this<Textu
     void decodeAhead();
     // True once the pixels are decoded (or failed to be).
     bool decoded() const { return !pending_; }
+    // True when drawing would not wait for a decode: decoded, or decoded ahead and done.
+    bool ready() const;
 
   private:
     // The SDL side (making one from pixels, the device texture) is for the engine's drawing
