@@ -17,6 +17,7 @@
 #include "engine/render/detail/draw_batch.h"
 #include "engine/render/detail/render_device.h"
 #include "engine/render/detail/texture_access.h"
+#include "engine/render/material.h"
 #include "engine/render/render_loaders.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
@@ -130,6 +131,27 @@ TEST_F(LatePicturesTest, APictureWantedBeforeItsDecodeAheadIsDoneWaitsForIt) {
     ASSERT_NE(again, nullptr);
     again->decodeAhead();
     again.reset();
+    EXPECT_TRUE(Log::errors().empty()) << Log::errors().front();
+}
+
+// A material's picture belongs to the scene (the course, the backdrop): it starts decoding on
+// another thread when the material loads, so the first frame finds its pixels ready. A picture
+// loaded alone waits for its first drawing.
+TEST_F(LatePicturesTest, AMaterialsPictureIsDecodedAheadWhenTheMaterialLoads) {
+    std::ofstream(root_ / "Pictures/Ground.mat") << R"({"texture": "Pictures/Blue"})";
+    auto material = resources_->load<Material>("Pictures/Ground");
+    ASSERT_NE(material, nullptr);
+    const auto& blue = material->mainTexture();
+    ASSERT_NE(blue, nullptr);
+    for (int waited = 0; !blue->ready() && waited < 5000; ++waited)
+        SDL_Delay(1);
+    EXPECT_TRUE(blue->ready());
+    expectColour(drawFrame(*blue), 0, 0, 255);
+
+    auto yellow = resources_->load<Texture>("Pictures/Yellow");
+    ASSERT_NE(yellow, nullptr);
+    SDL_Delay(20);
+    EXPECT_FALSE(yellow->ready());
     EXPECT_TRUE(Log::errors().empty()) << Log::errors().front();
 }
 
