@@ -105,7 +105,12 @@ Texture::~Texture() {
 void Texture::decodeAhead() {
     if (!pending_ || pending_->ahead.valid())
         return;
-    pending_->ahead = std::async(std::launch::async, decodePng, pending_->file);
+    pending_->ahead = std::async(std::launch::async, [file = pending_->file] {
+        Decoded decoded = decodePng(file);
+        // SDL keeps an error text per thread; this thread is not SDL's, so SDL would not free it.
+        SDL_TLSCleanup();
+        return decoded;
+    });
 }
 
 bool Texture::ready() const {
