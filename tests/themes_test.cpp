@@ -653,6 +653,50 @@ TEST_F(ThemeGameTest, ACardLoadsItsPictureWhenTheShopFirstShowsIt) {
     Log::setEcho(true);
 }
 
+// A theme one press in the shop can apply (bought, or affordable) has its pictures decoded on
+// other threads while the shop shows, so the press does not decode them in one frame; one the
+// balance cannot buy is left alone.
+TEST_F(ThemeGameTest, TheShopDecodesAheadThePicturesOfThemesOnePressCanApply) {
+    auto own = [](std::string text, const std::string& folder) {
+        const std::string normal = "Themes/Normal/";
+        for (std::size_t at = text.find(normal); at != std::string::npos; at = text.find(normal, at))
+            text.replace(at, normal.size(), "Themes/" + folder + "/");
+        return text;
+    };
+    useThemes({{"Normal.json", TempFolder::read(kFixtureThemes / "Normal.json")},
+               {"Desert.json", own(TempFolder::read(kFixtureThemes / "Desert.json"), "Desert")},
+               {"Winter.json", own(TempFolder::read(kFixtureThemes / "Winter.json"), "Winter")}});
+    startGame();
+    PrefsCenter::SetCoinsCount(150);  // Desert costs 100, Winter 500
+    engine::Resources& resources = engine().resources();
+    const char* pictures[] = {"back", "theme_obj", "environ", "flag", "hole_above", "hole_under",
+                              "ball"};
+    auto picture = [&](const char* theme, const char* name) {
+        auto texture = resources.load<engine::Texture>(std::string("Themes/") + theme + "/" + name);
+        EXPECT_NE(texture, nullptr) << theme << "/" << name;
+        return texture;
+    };
+    openShop();
+    for (const char* name : pictures) {
+        auto desert = picture("Desert", name);
+        ASSERT_NE(desert, nullptr);
+        for (int waited = 0; !desert->ready() && waited < 5000; ++waited)
+            SDL_Delay(1);
+        EXPECT_TRUE(desert->ready()) << "Desert/" << name;
+        auto winter = picture("Winter", name);
+        ASSERT_NE(winter, nullptr);
+        EXPECT_FALSE(winter->ready()) << "Winter/" << name;
+    }
+
+    press(card("Desert")->BtnCoinsNeed());
+    frame();
+    auto back = material("Materials/BackG").mainTexture();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->name(), "Themes/Desert/back");
+    EXPECT_TRUE(back->ready());  // the next drawing takes the pixels without decoding
+    EXPECT_EQ(Log::errorCount(), 0u) << ::testing::PrintToString(Log::errors());
+}
+
 TEST_F(ThemeGameTest, TheGameOverSignFollowsAffordability) {
     useFixtureThemes();
     startGame();

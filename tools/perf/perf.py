@@ -14,7 +14,7 @@ load; times do.
 
 Environment: RUNS (start-up runs of each, default 20), JOBS (callgrind runs at once, default
 6), SCREENS and SIZES (space-separated subsets), FRAMES (drawn frames timed per screen, 120),
-JSON=<file> (every figure, for docs/performance.md).
+JSON=<file> (every figure, for docs/performance.md). SCREENS=none measures start-up alone.
 """
 import json
 import os
@@ -155,7 +155,7 @@ def main():
     runs = int(os.environ.get("RUNS", "20"))
     jobs = int(os.environ.get("JOBS", "6"))
     frames = int(os.environ.get("FRAMES", "120"))
-    screens = os.environ.get("SCREENS", " ".join(SCREENS)).split()
+    screens = [n for n in os.environ.get("SCREENS", " ".join(SCREENS)).split() if n != "none"]
     sizes = os.environ.get("SIZES", " ".join(SIZES)).split()
     work = tempfile.mkdtemp(prefix="vantry-perf-")
     try:
@@ -175,9 +175,10 @@ def main():
         pairs = [(n, z) for n in screens for z in sizes]
         with ThreadPoolExecutor(jobs) as pool:
             counted = dict(zip(pairs, pool.map(lambda p: screen_instructions(game, *p), pairs)))
-        print()
-        print("Per frame on each screen (steady frames; draw median of %d drawn frames)" % frames)
-        print("%-13s %-10s %11s %17s %11s %12s %14s" % (
+        if pairs:
+            print()
+            print("Per frame on each screen (steady frames; draw median of %d drawn frames)" % frames)
+            print("%-13s %-10s %11s %17s %11s %12s %14s" % (
             "screen", "size", "instr (M)", "draw median ms", "heap calls", "allocations",
             "filled/blended"))
         for name, size in pairs:

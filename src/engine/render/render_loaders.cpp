@@ -65,6 +65,9 @@ std::shared_ptr<Resource> MaterialLoader::operator()(const AssetFile& file,
                 Log::error(fileName + ": texture '" + fields.texture + "' not found");
             return nullptr;
         }
+        // A material's picture is the scene's (the course, the backdrop): it is likely drawn
+        // from the first frame on, so it decodes on another thread while the scene is built.
+        texture->decodeAhead();
         material->setMainTexture(std::move(texture));
     }
     if (auto floats = parsed->find("floats"); floats != parsed->end()) {

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 
 #include "engine/core/log.h"
 #include "engine/render/detail/render_device.h"
@@ -53,7 +55,33 @@ SDL_Surface* toRgba(SDL_Surface* surface) {
     return converted;
 }
 
+// Decoded pixels, or why there are none. Made on any thread: the line is logged by the caller.
+struct Decoded {
+    SDL_Surface* surface = nullptr;  // RGBA32
+    std::string error;
+};
+
+Decoded decodePng(const AssetFile& file) {
+    SDL_RWops* in = file.open();
+    if (!in)
+        return {nullptr, "Cannot read image " + file.string() + ": " + SDL_GetError()};
+    SDL_Surface* loaded = IMG_LoadTyped_RW(in, 1, "PNG");  // closes `in`
+    if (!loaded)
+        return {nullptr, "Cannot read image " + file.string() + ": " + IMG_GetError()};
+    SDL_Surface* rgba = toRgba(loaded);
+    if (!rgba)
+        return {nullptr, "Cannot convert the pixels of image " + file.string() + ": " +
+                             SDL_GetError()};
+    return {rgba, {}};
+}
+
 }  // namespace
+
+// Pixels still in their file; `ahead` holds a decode started on another thread.
+struct Texture::PendingPixels {
+    AssetFile file;
+    std::future<Decoded> ahead;
+};
 
 Texture::Texture(std::string name, SDL_Surface* rgbaSurface)
     : Resource(std::move(name)), surface_(rgbaSurface) {
@@ -65,8 +93,47 @@ Texture::Texture(std::string name, SDL_Surface* rgbaSurface)
 
 Texture::~Texture() {
     releaseSdlTexture();
+    if (pending_ && pending_->ahead.valid()) {
+        Decoded late = pending_->ahead.get();
+        if (late.surface)
+            SDL_FreeSurface(late.surface);
+    }
     if (surface_)
         SDL_FreeSurface(surface_);
+}
+
+void Texture::decodeAhead() {
+    if (!pending_ || pending_->ahead.valid())
+        return;
+    pending_->ahead = std::async(std::launch::async, [file = pending_->file] {
+        Decoded decoded = decodePng(file);
+        // SDL keeps an error text per thread; this thread is not SDL's, so SDL would not free it.
+        SDL_TLSCleanup();
+        return decoded;
+    });
+}
+
+bool Texture::ready() const {
+    return !pending_ || (pending_->ahead.valid() &&
+                         pending_->ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+}
+
+void Texture::finishDecoding() {
+    if (!pending_)
+        return;
+    std::unique_ptr<PendingPixels> pending = std::move(pending_);
+    Decoded decoded = pending->ahead.valid() ? pending->ahead.get() : decodePng(pending->file);
+    if (!decoded.surface) {
+        failed_ = true;
+        Log::error(decoded.error);
+        return;
+    }
+    if (decoded.surface->w != width_ || decoded.surface->h != height_) {
+        // The file changed under us since its header was read; the pixels win.
+        width_ = decoded.surface->w;
+        height_ = decoded.surface->h;
+    }
+    surface_ = decoded.surface;
 }
 
 std::shared_ptr<Texture> Texture::fromSurface(std::string name, SDL_Surface* surface) {
@@ -130,16 +197,12 @@ std::shared_ptr<Texture> Texture::loadPng(const AssetFile& file, std::string nam
                    std::to_string(kMaxSide) + " px a side, so it is not loaded");
         return nullptr;
     }
-    SDL_Surface* loaded = nullptr;
-    if (SDL_RWseek(in, 0, RW_SEEK_SET) == 0)
-        loaded = IMG_LoadTyped_RW(in, 1, "PNG");  // closes `in`
-    else
-        SDL_RWclose(in);
-    if (!loaded) {
-        Log::error("Cannot read image " + file.string() + ": " + IMG_GetError());
-        return nullptr;
-    }
-    return fromSurface(std::move(name), loaded);
+    SDL_RWclose(in);
+    auto texture = std::shared_ptr<Texture>(new Texture(std::move(name), nullptr));
+    texture->width_ = static_cast<int>(size->first);
+    texture->height_ = static_cast<int>(size->second);
+    texture->pending_ = std::make_unique<PendingPixels>(PendingPixels{file, {}});
+    return texture;
 }
 
 std::shared_ptr<Resource> Texture::loadFile(const AssetFile& file, const std::string& name,
@@ -189,7 +252,10 @@ void Texture::releaseSdlTexture() {
 
 SDL_Texture* Texture::sdlTexture() {
     RenderDevice* device = RenderDevice::current();
-    if (!device || !device->renderer() || !surface_)
+    if (!device || !device->renderer())
+        return nullptr;
+    finishDecoding();
+    if (!surface_)
         return nullptr;
     if (sdlTexture_ && epoch_ == device->epoch())
         return sdlTexture_;

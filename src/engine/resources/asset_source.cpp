@@ -2,16 +2,29 @@
 
 #include <SDL_rwops.h>
 
+#include <cstdint>
+
 #include "engine/resources/file_asset_source.h"
 
 namespace engine {
 
 std::optional<std::string> AssetSource::read(std::string_view relative) const {
+    std::int64_t size = -1;
+    return read(relative, INT64_MAX, size);
+}
+
+std::optional<std::string> AssetSource::read(std::string_view relative, std::int64_t maxBytes,
+                                             std::int64_t& size) const {
+    size = -1;
     SDL_RWops* in = open(relative);
     if (!in)
         return std::nullopt;
+    size = SDL_RWsize(in);
+    if (size > maxBytes) {
+        SDL_RWclose(in);
+        return std::nullopt;
+    }
     std::string bytes;
-    const Sint64 size = SDL_RWsize(in);
     if (size > 0)
         bytes.reserve(static_cast<std::size_t>(size));
     char chunk[16384];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ class AssetSource {
     virtual SDL_RWops* open(std::string_view relative) const = 0;
     // The file's bytes; nothing when it cannot be read.
     std::optional<std::string> read(std::string_view relative) const;
+    // The same, opening the file once, unless its size (known before a byte is read, and
+    // written to `size` when the file opens; -1 when unknown) is above `maxBytes`: then nothing.
+    std::optional<std::string> read(std::string_view relative, std::int64_t maxBytes,
+                                    std::int64_t& size) const;
 
     bool isFile(std::string_view relative) const { return describe(relative).empty(); }
     bool isFolder(std::string_view relative) const { return describe(relative) == "a directory"; }
@@ -55,6 +60,9 @@ class AssetFile {
 
     const AssetSource& source() const { return *source_; }
     std::optional<std::string> read() const { return source_->read(relative_); }
+    std::optional<std::string> read(std::int64_t maxBytes, std::int64_t& size) const {
+        return source_->read(relative_, maxBytes, size);
+    }
     SDL_RWops* open() const { return source_->open(relative_); }
 
   private:

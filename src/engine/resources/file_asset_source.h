@@ -9,7 +9,7 @@ namespace engine {
 // folders (they could lead out of the root or round in a loop).
 class FileAssetSource final : public AssetSource {
   public:
-    explicit FileAssetSource(std::filesystem::path root) : root_(std::move(root)) {}
+    explicit FileAssetSource(std::filesystem::path root);
 
     const std::filesystem::path& root() const override { return root_; }
     std::string describe(std::string_view relative) const override;
@@ -21,6 +21,8 @@ class FileAssetSource final : public AssetSource {
     std::filesystem::path at(std::string_view relative) const;
 
     std::filesystem::path root_;
+    // The root with its links resolved, once: every admitted name is judged against it.
+    std::filesystem::path resolvedRoot_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <SDL_rwops.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -21,18 +22,16 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& file) {
 }
 
 std::optional<std::string> readDataFile(const AssetFile& file, std::string_view shownName) {
-    // The size first, from the source, so that an oversized file is never read.
-    if (SDL_RWops* in = file.open()) {
-        const Sint64 size = SDL_RWsize(in);
-        SDL_RWclose(in);
-        if (size > static_cast<Sint64>(kMaxDataFileBytes)) {
-            Log::error(std::string(shownName) + " is " + std::to_string(size) +
-                       " bytes, more than the " + std::to_string(kMaxDataFileBytes) +
-                       " a data file may hold; it is not read");
-            return std::nullopt;
-        }
+    // The size is known from the source before a byte is read: an oversized file never is.
+    std::int64_t size = -1;
+    const auto limit = static_cast<std::int64_t>(kMaxDataFileBytes);
+    std::optional<std::string> text = file.read(limit, size);
+    if (!text && size > limit) {
+        Log::error(std::string(shownName) + " is " + std::to_string(size) +
+                   " bytes, more than the " + std::to_string(kMaxDataFileBytes) +
+                   " a data file may hold; it is not read");
+        return std::nullopt;
     }
-    std::optional<std::string> text = file.read();
     if (!text)
         Log::error("Cannot read " + file.string());
     return text;

@@ -77,6 +77,17 @@ std::shared_ptr<Resource> Resources::find(std::string_view name, TypeTest test,
         refuse(name);
         return nullptr;
     }
+    // A name already loaded as the wanted type answers from the cache without looking at
+    // the files of the other extensions again (each look is a failing stat).
+    if (!name.empty()) {
+        std::string relative(name);
+        for (const LoaderEntry& entry : loaders_) {
+            relative.resize(name.size());
+            relative += entry.extension;
+            if (auto cached = cache_.find(relative); cached != cache_.end() && test(*cached->second))
+                return cached->second;
+        }
+    }
     std::shared_ptr<Resource> other;
     bool explained = false;  // a file was there but failed to load, and that was logged
     std::string nonFile;     // something other than a file stands where one was looked for

@@ -7,7 +7,9 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/resources/resource_path.h"
 #include "engine/resources/resources.h"
+#include "game/util/tools.h"
 #include "game/ball/ball.h"
 #include "game/ball/punch_cursor.h"
 #include "game/course/levels_manager.h"
@@ -140,8 +142,12 @@ void ThemesController::ApplyTexture(const Theme& theme, const char* field,
                                     engine::Material* material, const SavedTexture& saved) {
     if (!material)
         return;
-    if (auto texture = LoadAsset<engine::Texture>(theme, field, saved.pathTexture))
+    if (auto texture = LoadAsset<engine::Texture>(theme, field, saved.pathTexture)) {
+        // The theme's pictures decode side by side on other threads while the frame runs on,
+        // rather than one after another inside the next frame's drawing.
+        texture->decodeAhead();
         material->setTexture(textureSlot, std::move(texture));
+    }
     material->setColor(saved.color);
 }
 
@@ -162,6 +168,24 @@ void ThemesController::ApplyStandIn(const std::string& stored) {
                        free->name + " is applied for this run and the stored choice is kept");
     Apply(*free);
     standInFor = stored;
+}
+
+void ThemesController::DecodeAhead(const std::string& themeName) {
+    const Theme* theme = FindTheme(listThemes, PrefsCenter::ToLower(themeName));
+    if (!theme || !resources)
+        return;
+    const ThemesTexturesEditor& tex = theme->textures;
+    for (const SavedTexture* saved : {&tex.backG, &tex.themeObj, &tex.environ, &tex.flag,
+                                      &tex.holeAbove, &tex.holeUnder, &theme->ballSettings.ballPic}) {
+        const std::string name = Tools::ResourceNameOf(saved->pathTexture);
+        if (name.empty() || !engine::isPlainResourceName(name))
+            continue;
+        const std::string file = name + ".png";
+        if (!resources->describeFile(file).empty() || !resources->source().admits(file))
+            continue;
+        if (auto texture = resources->load<engine::Texture>(name))
+            texture->decodeAhead();
+    }
 }
 
 void ThemesController::SetTheme(const std::string& themeName) {
@@ -218,8 +242,10 @@ void ThemesController::Apply(const Theme& theme) {
 
     const BallEditorSettings& b = theme.ballSettings;
     if (engine::Material* m = s.BallMat()) {
-        if (auto texture = LoadAsset<engine::Texture>(theme, "ballSettings.ballPic", b.ballPic.pathTexture))
+        if (auto texture = LoadAsset<engine::Texture>(theme, "ballSettings.ballPic", b.ballPic.pathTexture)) {
+            texture->decodeAhead();
             m->setTexture(textureSlot, std::move(texture));
+        }
         m->setColor(withoutAlpha(b.ballPic.color, m->color().a));
     }
     if (ball) {

@@ -145,6 +145,10 @@ class ThemesController final : public engine::Initializable,
     // Applies the theme of that name (any case); an unknown name is one error line and
     // changes nothing.
     void SetTheme(const std::string& themeName);
+    // Starts decoding the pictures applying the theme would show, on other threads, so that
+    // the frame after a purchase or a selection in the shop does not decode them. Quiet: a
+    // path that does not name a picture file is left for applying to report.
+    void DecodeAhead(const std::string& themeName);
 
     // The stored current theme when it names no usable theme file and the free theme stands in
     // for it in this run (see Initialize); empty otherwise, and again once a theme is set.

@@ -79,7 +79,15 @@ void UIThemesSpawner::Initialize() {
         obj.setParent(content->object(), false);
         obj.transform().setLocalScale(scale);
         card->SetPrice(theme.coinSetting.themeCost);
-        card->SetThemePicLoader([name = theme.name, path = theme.menuSettings.pathThemeLogo] {
+        card->SetThemePicLoader([name = theme.name, path = theme.menuSettings.pathThemeLogo,
+                                 shown = std::weak_ptr<UITheme>(card),
+                                 controller = std::weak_ptr<ThemesController>(themesController)] {
+            // A theme this card can apply with one press gets its pictures decoded while the
+            // player looks, so the press restyles the scene without a long frame.
+            auto c = shown.lock();
+            auto owner = controller.lock();
+            if (c && owner && !c->IsThemeSelected() && (c->IsThemeUnlock() || c->CanAfford()))
+                owner->DecodeAhead(name);
             engine::Resources* resources = engine::Resources::current();
             std::shared_ptr<engine::Texture> texture =
                 resources ? LoadThemeAsset<engine::Texture>(*resources, name,
