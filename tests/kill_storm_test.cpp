@@ -144,9 +144,11 @@ class GameKillStorm : public ::testing::Test {
         return {"--headless", "--no-draw", "--seed", std::to_string(seed), "--data-dir",
                 data_.string()};
     }
+    // The purchase is at frame 150; the run goes on well past it, so that kills still land
+    // after it when the machine runs slower during the storm than during the timing run.
     std::vector<std::string> shopRun(int seed) const {
         std::vector<std::string> args = common(seed);
-        for (const char* a : {"--frames", "200", "--play-input"})
+        for (const char* a : {"--frames", "320", "--play-input"})
             args.push_back(a);
         args.push_back((dir_ / "shop.txt").string());
         return args;
@@ -205,7 +207,9 @@ TEST_F(GameKillStorm, EverySaveSurvivesAndAPurchaseIsAllOrNothing) {
             engine::PrefStore store(file_.string());
             coinsBefore = store.getInt("CoinsCount");
         }
-        const int windowMs = static_cast<int>(shop ? shopMs * 6 / 5 : shopMs + 1500);
+        // Twice the timing run's length: a machine that slows down during the storm still
+        // sees kills land after the purchase.
+        const int windowMs = static_cast<int>(shop ? shopMs * 2 : shopMs + 1500);
         const int delayMs = std::uniform_int_distribution<int>(0, windowMs)(random);
         {
             GameChild game({shop ? shopRun(kill + 1) : autoplayRun(kill + 1), false, false});
