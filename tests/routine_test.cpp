@@ -735,3 +735,60 @@ TEST_F(RoutineTest, WaitingRoutinesAllocateNothingPerFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+Routine drift(int& steps, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        ++steps;
+        co_await NextFrame{};
+    }
+}
+
+}  // namespace
+
+TEST_F(RoutineTest, ARoutineStartedAgainInASteadyFrameMakesNoHeapCall) {
+    if (!detail::routineFramesKept())
+        GTEST_SKIP() << "frames are not kept under AddressSanitizer";
+    int steps = 0;
+    // The first runs grow the runner's lists and leave a frame of this routine's size kept.
+    for (int warm = 0; warm < 3; ++warm) {
+        routines.start(*host, drift(steps, 2));
+        for (int f = 0; f < 3; ++f)
+            pump.frame();
+    }
+    const std::uint64_t before = engine::heapCallCount();
+    for (int again = 0; again < 5; ++again) {
+        routines.start(*host, drift(steps, 2));
+        for (int f = 0; f < 3; ++f)
+            pump.frame();
+    }
+    EXPECT_EQ(engine::heapCallCount() - before, 0u);
+    EXPECT_EQ(steps, 16);
+    EXPECT_EQ(routines.count(), 0u);
+}
+
+TEST(RoutineFrames, KeptByExactSizeAndOnlySoMany) {
+    if (!detail::routineFramesKept())
+        GTEST_SKIP() << "frames are not kept under AddressSanitizer";
+    constexpr int kMore = 8;
+    std::vector<void*> frames;
+    for (int i = 0; i < detail::kFramesPerSize + kMore; ++i)
+        frames.push_back(detail::allocateRoutineFrame(248));
+    for (void* f : frames)
+        detail::freeRoutineFrame(f, 248);
+    // Only kFramesPerSize were kept: the rest come from the heap again.
+    std::uint64_t before = engine::heapCallCount();
+    for (void*& f : frames)
+        f = detail::allocateRoutineFrame(248);
+    EXPECT_EQ(engine::heapCallCount() - before, static_cast<std::uint64_t>(kMore));
+    // A frame of another size is never handed out for this one.
+    before = engine::heapCallCount();
+    void* other = detail::allocateRoutineFrame(256);
+    EXPECT_EQ(engine::heapCallCount() - before, 1u);
+    for (void* f : frames)
+        EXPECT_NE(f, other);
+    detail::freeRoutineFrame(other, 256);
+    for (void* f : frames)
+        detail::freeRoutineFrame(f, 248);
+}

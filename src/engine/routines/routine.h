@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+#include "engine/routines/routine_frames.h"
+
 namespace engine {
 
 // What a routine may wait for. Only these (and other routines) can be awaited inside a
@@ -55,6 +57,12 @@ class [[nodiscard]] Routine {
         WaitKind wait = WaitKind::None;
         float waitSeconds = 0.0f;
         std::coroutine_handle<> resumePoint;
+
+        // Frames are kept for the next routine of the same size (routine_frames.h).
+        static void* operator new(std::size_t size) { return detail::allocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::freeRoutineFrame(frame, size);
+        }
 
         Routine get_return_object() noexcept { return Routine{Handle::from_promise(*this)}; }
         std::suspend_always initial_suspend() noexcept { return {}; }
