@@ -65,10 +65,12 @@ std::vector<TintedRun> runs() {
           v(80, 40, 0, 1, sand), v(125, 45, 0.1f, 0.1f, sand), v(150, 60, 0.9f, 0.4f, sand),
           v(130, 90, 0.3f, 0.8f, sand)},
          {4, 5, 6, 0, 1, 2, 0, 2, 3, 6, 5, 4}},
-        {"untinted", {v(100, 70, 0, 0, white), v(150, 80, 1, 0.5f, white), v(110, 110, 0.2f, 1, white)},
+        {"untinted",
+         {v(100, 70, 0, 0, white), v(150, 80, 1, 0.5f, white), v(110, 110, 0.2f, 1, white)},
          {0, 1, 2}},
         {"two tints in one run",
-         {v(20, 90, 0, 0, sand), v(60, 95, 1, 0, moss), v(40, 118, 0.5f, 1, sand)}, {0, 1, 2}},
+         {v(20, 90, 0, 0, sand), v(60, 95, 1, 0, moss), v(40, 118, 0.5f, 1, sand)},
+         {0, 1, 2}},
     };
 }
 
@@ -167,10 +169,9 @@ TEST(TintedCopies, StayWithinTheirBoundsLetIdleOnesGoAndGoWithTheRenderer) {
     SDL_Texture* tinted = copies.get(source, {128, 255, 0, 255});
     ASSERT_NE(tinted, nullptr);
     background(*display);
-    const SDL_Vertex quad[4] = {v(0, 0, 0, 0, {255, 255, 255, 255}),
-                                v(19, 0, 1, 0, {255, 255, 255, 255}),
-                                v(19, 13, 1, 1, {255, 255, 255, 255}),
-                                v(0, 13, 0, 1, {255, 255, 255, 255})};
+    const SDL_Vertex quad[4] = {
+        v(0, 0, 0, 0, {255, 255, 255, 255}), v(19, 0, 1, 0, {255, 255, 255, 255}),
+        v(19, 13, 1, 1, {255, 255, 255, 255}), v(0, 13, 0, 1, {255, 255, 255, 255})};
     const int order[6] = {0, 1, 2, 0, 2, 3};
     ASSERT_EQ(SDL_RenderGeometry(display->renderer(), tinted, quad, 4, order, 6), 0);
     const std::vector<Uint8> drawn = pixelsOf(*display);

@@ -272,8 +272,7 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         pending = false;
         MirroredCopies::Copy mirrored;
         if (mirroredCopyOf(quad, mirrored)) {
-            renderSpan(tintedCopy, drawn.data() + start,
-                   static_cast<int>(i - 3 - start));
+            renderSpan(tintedCopy, drawn.data() + start, static_cast<int>(i - 3 - start));
             start = i - 3;
             const SDL_Color color = vertices_[static_cast<std::size_t>(quad.topLeft)].color;
             if (mirrored_.draw(texture_, *source, mirrored, color))
@@ -296,8 +295,7 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
             continue;
         const SDL_Vertex& a = vertices_[static_cast<std::size_t>(quad.topLeft)];
         const SDL_Vertex& b = vertices_[static_cast<std::size_t>(quad.bottomRight)];
-        renderSpan(tintedCopy, drawn.data() + start,
-               static_cast<int>(i - 3 - start));
+        renderSpan(tintedCopy, drawn.data() + start, static_cast<int>(i - 3 - start));
         start = i - 3;
         if (copy) {
             SDL_SetTextureBlendMode(copy, mode);
@@ -315,8 +313,7 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
         }
         start = i + 3;
     }
-    renderSpan(tintedCopy, drawn.data() + start,
-           static_cast<int>(drawn.size() - start));
+    renderSpan(tintedCopy, drawn.data() + start, static_cast<int>(drawn.size() - start));
 }
 
 SDL_Texture* DrawBatch::tintedCopyOfRun(const TextureSource& source) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/render/detail/kept_textures.h"
 #include "engine/render/detail/texture_source.h"
 
 namespace engine {
@@ -45,31 +46,24 @@ class MirroredCopies {
     // Draws `texture` (the picture `source`) as SDL would copy it with `copy`, blended and
     // modulated by `color`. False when it cannot go this way (nothing is drawn then).
     bool draw(SDL_Texture* texture, const TextureSource& source, const Copy& copy, SDL_Color color);
-    int size() const { return count_; }
+    int size() const { return kept_.size(); }
 
   private:
-    struct Entry {
+    struct Key {
         std::uint64_t id = 0;
         SDL_Rect from{};
         SDL_RendererFlip flip = SDL_FLIP_NONE;
         float w = 0.0f;
         float h = 0.0f;
-        SDL_Texture* texture = nullptr;
-        std::int64_t pixels = 0;
-        std::uint64_t lastUse = 0;
-        std::uint64_t lastFrame = 0;
+        bool operator==(const Key& o) const {
+            return id == o.id && from.x == o.from.x && from.y == o.from.y && from.w == o.from.w &&
+                   from.h == o.from.h && flip == o.flip && w == o.w && h == o.h;
+        }
     };
     SDL_Texture* make(SDL_Texture* texture, const Copy& copy, int w, int h);
-    void evictOldest();
-    void evict(int index);
 
-    SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
-    std::array<Entry, kEntries> entries_{};
-    int count_ = 0;
-    std::int64_t pixels_ = 0;
-    std::uint64_t clock_ = 0;
-    std::uint64_t frame_ = 0;
+    KeptTextures<Key, kEntries> kept_;
 };
 
 }  // namespace engine

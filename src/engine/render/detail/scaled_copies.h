@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/render/detail/kept_textures.h"
 #include "engine/render/detail/texture_source.h"
 
 namespace engine {
@@ -53,37 +54,28 @@ class ScaledCopies {
         const bool tinted = color.r != 255 || color.g != 255 || color.b != 255;
         return (mode == SDL_BLENDMODE_NONE ? 0 : 4) + (tinted ? 2 : 0) + (color.a != 255 ? 1 : 0);
     }
-    int size() const { return count_; }
+    int size() const { return kept_.size(); }
 
   private:
-    struct Entry {
+    struct Key {
         std::uint64_t id = 0;
         SDL_Rect from{};
         int w = 0;
         int h = 0;
         int way = 0;
-        SDL_Texture* texture = nullptr;
-        std::uint64_t lastUse = 0;
-        std::uint64_t lastFrame = 0;
+        bool operator==(const Key& o) const {
+            return id == o.id && from.x == o.from.x && from.y == o.from.y && from.w == o.from.w &&
+                   from.h == o.from.h && w == o.w && h == o.h && way == o.way;
+        }
     };
     struct Watched {
-        std::uint64_t id = 0;
-        SDL_Rect from{};
-        int w = 0;
-        int h = 0;
-        int way = 0;
+        Key key;
         std::uint64_t since = 0;
         std::uint64_t lastFrame = 0;
     };
-    void evictOldest();
-    void evict(int index);
 
-    SDL_Renderer* renderer_ = nullptr;
-    std::array<Entry, kEntries> entries_{};
+    KeptTextures<Key, kEntries> kept_;
     std::array<Watched, kWatched> watched_{};
-    int count_ = 0;
-    std::int64_t pixels_ = 0;
-    std::uint64_t clock_ = 0;
     std::uint64_t frame_ = 0;
 };
 

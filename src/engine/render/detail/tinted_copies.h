@@ -2,9 +2,9 @@
 
 #include <SDL_render.h>
 
-#include <array>
 #include <cstdint>
 
+#include "engine/render/detail/kept_textures.h"
 #include "engine/render/detail/texture_source.h"
 
 namespace engine {
@@ -37,28 +37,20 @@ class TintedCopies {
     // without blending; nullptr when this renderer does not go this way, the picture has no
     // pixels of its own, or the copy cannot be made or would not fit the budget.
     SDL_Texture* get(const TextureSource& source, SDL_Color tint);
-    int size() const { return count_; }
+    int size() const { return kept_.size(); }
 
   private:
-    struct Entry {
+    struct Key {
         std::uint64_t id = 0;
-        SDL_Color tint{};
-        SDL_Texture* texture = nullptr;
-        std::int64_t pixels = 0;
-        std::uint64_t lastUse = 0;
-        std::uint64_t lastFrame = 0;
+        Uint8 r = 0;
+        Uint8 g = 0;
+        Uint8 b = 0;
+        bool operator==(const Key&) const = default;
     };
     SDL_Texture* make(const SDL_Surface& pixels, SDL_Color tint);
-    void evictOldest();
-    void evict(int index);
 
-    SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
-    std::array<Entry, kEntries> entries_{};
-    int count_ = 0;
-    std::int64_t pixels_ = 0;
-    std::uint64_t clock_ = 0;
-    std::uint64_t frame_ = 0;
+    KeptTextures<Key, kEntries> kept_;
 };
 
 }  // namespace engine
