@@ -19,42 +19,16 @@
 #include "engine/render/detail/scaled_copies.h"
 #include "engine/render/detail/texture_access.h"
 #include "engine/render/texture.h"
+#include "pattern_pictures.h"
 
 namespace {
 
 using namespace engine;
+using test_pictures::opaquePatternTexture;
+using test_pictures::patternTexture;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-
-// A 17x11 picture whose every pixel differs, translucent in places, so a texel out of place or
-// a filter sampled elsewhere shows.
-std::shared_ptr<Texture> patternTexture() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 17, 11, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + 4 * x;
-            p[0] = static_cast<Uint8>(x * 15);
-            p[1] = static_cast<Uint8>(y * 23);
-            p[2] = static_cast<Uint8>((x * y * 7) & 255);
-            p[3] = static_cast<Uint8>((x + y) % 3 == 0 ? 255 : 60 + 10 * x);
-        }
-    return detail::textureFromSurface("Pattern", s);
-}
-
-// The same pattern with every pixel opaque: the batch draws it without blending.
-std::shared_ptr<Texture> opaquePatternTexture() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 13, 9, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + 4 * x;
-            p[0] = static_cast<Uint8>(x * 19);
-            p[1] = static_cast<Uint8>(255 - y * 27);
-            p[2] = static_cast<Uint8>((x * y * 11) & 255);
-            p[3] = 255;
-        }
-    return detail::textureFromSurface("Opaque pattern", s);
-}
 
 struct Quad {
     const char* name;

@@ -14,28 +14,16 @@
 #include "engine/render/detail/texture_access.h"
 #include "engine/render/detail/tinted_copies.h"
 #include "engine/render/texture.h"
+#include "pattern_pictures.h"
 
 namespace {
 
 using namespace engine;
+using test_pictures::opaquePatternTexture;
+using test_pictures::patternTexture;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
-
-// A 19x13 opaque picture whose every pixel differs, so a texel out of place or a channel
-// rounded another way shows.
-std::shared_ptr<Texture> opaquePattern() {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 19, 13, 32, SDL_PIXELFORMAT_RGBA32);
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + 4 * x;
-            p[0] = static_cast<Uint8>(255 - x * 13);
-            p[1] = static_cast<Uint8>(y * 19 + x);
-            p[2] = static_cast<Uint8>((x * y * 11 + 7) & 255);
-            p[3] = 255;
-        }
-    return detail::textureFromSurface("Opaque pattern", s);
-}
 
 struct TintedRun {
     const char* name;
@@ -100,7 +88,7 @@ TEST(TintedCopies, DrawTheSamePixelsAsTheRenderersOwnTintedTriangles) {
     std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
     ASSERT_NE(display, nullptr);
     RenderDevice device(display->renderer(), kWidth, kHeight);
-    auto texture = opaquePattern();
+    auto texture = opaquePatternTexture();
     SDL_Texture* sdl = detail::sdlTexture(*texture);
     ASSERT_NE(sdl, nullptr);
     DrawBatch batch;
@@ -130,7 +118,7 @@ TEST(TintedCopies, ASteadyFrameOfTintedTrianglesMakesNoHeapCall) {
     std::unique_ptr<Display> display = Display::openOffscreen(kWidth, kHeight);
     ASSERT_NE(display, nullptr);
     RenderDevice device(display->renderer(), kWidth, kHeight);
-    auto texture = opaquePattern();
+    auto texture = opaquePatternTexture();
     SDL_Texture* sdl = detail::sdlTexture(*texture);
     const TintedRun run = runs()[0];
     DrawBatch batch;
