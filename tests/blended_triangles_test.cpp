@@ -12,9 +12,12 @@
 #include "engine/render/detail/display.h"
 #include "engine/render/detail/draw_batch.h"
 
+#include "pattern_pictures.h"
+
 namespace {
 
 using namespace engine;
+using test_pictures::screenPixels;
 
 constexpr int kWidth = 120;
 constexpr int kHeight = 90;
@@ -30,13 +33,6 @@ void background(Display& display) {
             const SDL_Rect run{x, y, 4, 1};
             SDL_RenderFillRect(r, &run);
         }
-}
-
-std::vector<Uint8> pixelsOf(Display& display) {
-    std::vector<Uint8> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    SDL_RenderReadPixels(display.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
-                         kWidth * 4);
-    return pixels;
 }
 
 struct Shape {
@@ -118,13 +114,13 @@ TEST(BlendedTriangles, DrawTheSamePixelsAsTheRenderersOwnBlending) {
                                      s.indices.data(), static_cast<int>(s.indices.size())),
                   0);
         SDL_RenderSetClipRect(r, nullptr);
-        const std::vector<Uint8> expected = pixelsOf(*display);
+        const std::vector<Uint8> expected = screenPixels(*display);
 
         DrawBatch batch;
         for (int frame = 0; frame < 2; ++frame) {
             background(*display);
             drawWithBatch(batch, *display, s);
-            const std::vector<Uint8> actual = pixelsOf(*display);
+            const std::vector<Uint8> actual = screenPixels(*display);
             std::size_t differing = 0;
             for (std::size_t k = 0; k < actual.size(); ++k)
                 differing += actual[k] != expected[k];
@@ -144,11 +140,11 @@ TEST(BlendedTriangles, ASteadyFrameOfBlendedTrianglesMakesNoHeapCall) {
             drawWithBatch(batch, *display, s);
     };
     frame();  // grows the batch's buffers and makes the texture
-    const std::vector<Uint8> first = pixelsOf(*display);
+    const std::vector<Uint8> first = screenPixels(*display);
     const std::uint64_t before = engine::heapCallCount();
     frame();
     EXPECT_EQ(engine::heapCallCount() - before, 0u);
-    EXPECT_EQ(std::memcmp(first.data(), pixelsOf(*display).data(), first.size()), 0);
+    EXPECT_EQ(std::memcmp(first.data(), screenPixels(*display).data(), first.size()), 0);
 }
 
 }  // namespace

@@ -22,8 +22,8 @@
 namespace {
 
 using namespace engine;
-using test_pictures::opaquePatternTexture;
 using test_pictures::patternTexture;
+using test_pictures::screenPixels;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
@@ -85,13 +85,6 @@ void background(Display& display) {
     display.clear(Color(0.2f, 0.5f, 0.3f));
 }
 
-std::vector<Uint8> pixelsOf(Display& display) {
-    std::vector<Uint8> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    SDL_RenderReadPixels(display.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
-                         kWidth * 4);
-    return pixels;
-}
-
 void addQuad(DrawBatch& batch, SDL_Texture* texture, const Quad& q) {
     const Vec2 corners[4] = {
         {q.left, q.top}, {q.right, q.top}, {q.right, q.bottom}, {q.left, q.bottom}};
@@ -124,7 +117,7 @@ TEST(MirroredCopies, DrawTheSamePixelsAsTheRenderersOwnFlippedCopy) {
         }
         const int order[6] = {0, 1, 2, 0, 2, 3};
         ASSERT_EQ(SDL_RenderGeometry(display->renderer(), sdl, v, 4, order, 6), 0);
-        const std::vector<Uint8> expected = pixelsOf(*display);
+        const std::vector<Uint8> expected = screenPixels(*display);
 
         DrawBatch batch;
         for (int frame = 0; frame < 2; ++frame) {
@@ -133,7 +126,7 @@ TEST(MirroredCopies, DrawTheSamePixelsAsTheRenderersOwnFlippedCopy) {
             batch.begin(display->renderer());
             addQuad(batch, sdl, q);
             batch.end();
-            const std::vector<Uint8> actual = pixelsOf(*display);
+            const std::vector<Uint8> actual = screenPixels(*display);
             std::size_t differing = 0;
             for (std::size_t k = 0; k < actual.size(); ++k)
                 differing += actual[k] != expected[k];
@@ -157,11 +150,11 @@ TEST(MirroredCopies, ASteadyFrameOfMirroredPicturesMakesNoHeapCall) {
         batch.end();
     };
     frame();  // makes the copies
-    const std::vector<Uint8> first = pixelsOf(*display);
+    const std::vector<Uint8> first = screenPixels(*display);
     const std::uint64_t before = engine::heapCallCount();
     frame();
     EXPECT_EQ(engine::heapCallCount() - before, 0u);
-    EXPECT_EQ(std::memcmp(first.data(), pixelsOf(*display).data(), first.size()), 0);
+    EXPECT_EQ(std::memcmp(first.data(), screenPixels(*display).data(), first.size()), 0);
 }
 
 TEST(MirroredCopies, StayWithinTheirBoundsAndLetIdleOnesGo) {

@@ -1,11 +1,14 @@
-// Small pictures whose every pixel differs, for tests that compare drawing byte for byte: a texel
-// out of place, a filter sampled elsewhere or a channel rounded another way shows.
+// For tests that compare drawing byte for byte: small pictures whose every pixel differs (a texel
+// out of place, a filter sampled elsewhere or a channel rounded another way shows), and the
+// drawn screen read back.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
+#include "engine/render/detail/display.h"
 #include "engine/render/detail/texture_access.h"
 #include "engine/render/texture.h"
 
@@ -37,6 +40,16 @@ inline std::shared_ptr<engine::Texture> opaquePatternTexture() {
             p[3] = 255;
         }
     return engine::detail::textureFromSurface("Opaque pattern", s);
+}
+
+// The whole screen `display` has drawn, as RGBA32 bytes.
+inline std::vector<Uint8> screenPixels(engine::Display& display) {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(display.renderer(), &w, &h);
+    std::vector<Uint8> pixels(static_cast<std::size_t>(w) * h * 4);
+    SDL_RenderReadPixels(display.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4);
+    return pixels;
 }
 
 }  // namespace test_pictures

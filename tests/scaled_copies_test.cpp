@@ -26,6 +26,7 @@ namespace {
 using namespace engine;
 using test_pictures::opaquePatternTexture;
 using test_pictures::patternTexture;
+using test_pictures::screenPixels;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
@@ -58,13 +59,6 @@ const Quad kOpaqueQuads[] = {
 
 void background(Display& display) {
     display.clear(Color(0.2f, 0.5f, 0.3f));
-}
-
-std::vector<Uint8> pixelsOf(Display& display) {
-    std::vector<Uint8> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    SDL_RenderReadPixels(display.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
-                         kWidth * 4);
-    return pixels;
 }
 
 void addQuads(DrawBatch& batch, SDL_Texture* texture, const Quad* quads, std::size_t count) {
@@ -112,7 +106,7 @@ void expectTheRenderersOwnPixels(Display& display, SDL_Texture* sdl, SDL_BlendMo
         }
         const int order[6] = {0, 1, 2, 0, 2, 3};
         ASSERT_EQ(SDL_RenderGeometry(display.renderer(), sdl, v, 4, order, 6), 0);
-        const std::vector<Uint8> expected = pixelsOf(display);
+        const std::vector<Uint8> expected = screenPixels(display);
 
         // The batch's way, frame after frame: through the scratch copy while the size is new,
         // then from a copy kept for it.
@@ -126,7 +120,7 @@ void expectTheRenderersOwnPixels(Display& display, SDL_Texture* sdl, SDL_BlendMo
             SDL_BlendMode chosen = SDL_BLENDMODE_INVALID;
             SDL_GetTextureBlendMode(sdl, &chosen);
             EXPECT_EQ(chosen, mode);
-            const std::vector<Uint8> actual = pixelsOf(display);
+            const std::vector<Uint8> actual = screenPixels(display);
             std::size_t differing = 0;
             for (std::size_t k = 0; k < actual.size(); ++k)
                 differing += actual[k] != expected[k];
@@ -166,7 +160,7 @@ TEST(ScaledCopies, ASteadyFrameOfScaledPicturesMakesNoHeapCall) {
         background(*display);
         drawWithBatch(batch, *display, sdl, opaqueSdl);
     }
-    const std::vector<Uint8> first = pixelsOf(*display);
+    const std::vector<Uint8> first = screenPixels(*display);
     std::vector<Uint8> again(first.size());
     background(*display);
     const std::uint64_t before = engine::heapCallCount();

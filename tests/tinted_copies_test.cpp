@@ -20,7 +20,7 @@ namespace {
 
 using namespace engine;
 using test_pictures::opaquePatternTexture;
-using test_pictures::patternTexture;
+using test_pictures::screenPixels;
 
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
@@ -62,13 +62,6 @@ std::vector<TintedRun> runs() {
     };
 }
 
-std::vector<Uint8> pixelsOf(Display& display) {
-    std::vector<Uint8> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
-    SDL_RenderReadPixels(display.renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
-                         kWidth * 4);
-    return pixels;
-}
-
 void background(Display& display) {
     display.clear(Color(0.1f, 0.3f, 0.6f));
 }
@@ -100,12 +93,12 @@ TEST(TintedCopies, DrawTheSamePixelsAsTheRenderersOwnTintedTriangles) {
                                      static_cast<int>(run.vertices.size()), run.indices.data(),
                                      static_cast<int>(run.indices.size())),
                   0);
-        const std::vector<Uint8> expected = pixelsOf(*display);
+        const std::vector<Uint8> expected = screenPixels(*display);
         // Twice: the copy is made on the first frame and drawn from on the second.
         for (int frame = 0; frame < 2; ++frame) {
             background(*display);
             drawWithBatch(batch, *display, sdl, run);
-            const std::vector<Uint8> actual = pixelsOf(*display);
+            const std::vector<Uint8> actual = screenPixels(*display);
             std::size_t differing = 0;
             for (std::size_t i = 0; i < actual.size(); ++i)
                 differing += actual[i] != expected[i];
@@ -124,13 +117,13 @@ TEST(TintedCopies, ASteadyFrameOfTintedTrianglesMakesNoHeapCall) {
     DrawBatch batch;
     background(*display);
     drawWithBatch(batch, *display, sdl, run);
-    const std::vector<Uint8> first = pixelsOf(*display);
+    const std::vector<Uint8> first = screenPixels(*display);
     background(*display);
     const std::uint64_t before = engine::heapCallCount();
     drawWithBatch(batch, *display, sdl, run);
     const std::uint64_t calls = engine::heapCallCount() - before;
     EXPECT_EQ(calls, 0u);
-    EXPECT_EQ(pixelsOf(*display), first);
+    EXPECT_EQ(screenPixels(*display), first);
 }
 
 TEST(TintedCopies, StayWithinTheirBoundsLetIdleOnesGoAndGoWithTheRenderer) {
@@ -162,7 +155,7 @@ TEST(TintedCopies, StayWithinTheirBoundsLetIdleOnesGoAndGoWithTheRenderer) {
         v(19, 13, 1, 1, {255, 255, 255, 255}), v(0, 13, 0, 1, {255, 255, 255, 255})};
     const int order[6] = {0, 1, 2, 0, 2, 3};
     ASSERT_EQ(SDL_RenderGeometry(display->renderer(), tinted, quad, 4, order, 6), 0);
-    const std::vector<Uint8> drawn = pixelsOf(*display);
+    const std::vector<Uint8> drawn = screenPixels(*display);
     EXPECT_EQ(drawn[0], 200 * 128 / 255);
     EXPECT_EQ(drawn[1], 200);
     EXPECT_EQ(drawn[2], 0);
