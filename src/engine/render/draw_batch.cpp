@@ -229,6 +229,13 @@ bool DrawBatch::mirroredCopyOf(const UprightQuad& quad, MirroredCopies::Copy& co
     return true;
 }
 
+bool DrawBatch::pairsWithPrevious(const int* indices, std::size_t at, bool textured,
+                                  UprightQuad& quad) const {
+    const int first[3] = {indices[at - 3], indices[at - 2], indices[at - 1]};
+    const int second[3] = {indices[at], indices[at + 1], indices[at + 2]};
+    return findUprightQuad(vertices_.data(), first, second, textured, quad);
+}
+
 void DrawBatch::submit(const std::vector<int>& drawn) {
     const TextureSource* source = textureSource(texture_);
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
@@ -264,10 +271,8 @@ void DrawBatch::submit(const std::vector<int>& drawn) {
             pending = true;
             continue;
         }
-        const int first[3] = {drawn[i - 3], drawn[i - 2], drawn[i - 1]};
-        const int second[3] = {drawn[i], drawn[i + 1], drawn[i + 2]};
         UprightQuad quad;
-        if (!findUprightQuad(vertices_.data(), first, second, true, quad))
+        if (!pairsWithPrevious(drawn.data(), i, true, quad))
             continue;
         pending = false;
         MirroredCopies::Copy mirrored;
@@ -352,10 +357,8 @@ void DrawBatch::renderSpan(SDL_Texture* tintedCopy, const int* indices, int coun
             pending = true;
             continue;
         }
-        const int first[3] = {indices[i - 3], indices[i - 2], indices[i - 1]};
-        const int second[3] = {indices[i], indices[i + 1], indices[i + 2]};
         UprightQuad quad;
-        if (!findUprightQuad(vertices_.data(), first, second, true, quad))
+        if (!pairsWithPrevious(indices, i, true, quad))
             continue;
         pending = false;
         render(tintedCopy, untinted_.data(), untinted, indices + alone, i - 3 - alone);
@@ -382,10 +385,8 @@ void DrawBatch::submitBlendedFills(const std::vector<int>& drawn) {
             pending = true;
             continue;
         }
-        const int first[3] = {drawn[i - 3], drawn[i - 2], drawn[i - 1]};
-        const int second[3] = {drawn[i], drawn[i + 1], drawn[i + 2]};
         UprightQuad quad;
-        if (findUprightQuad(vertices_.data(), first, second, false, quad)) {
+        if (pairsWithPrevious(drawn.data(), i, false, quad)) {
             pending = false;
             continue;
         }

@@ -10,9 +10,9 @@
 #include "engine/render/detail/clip.h"
 #include "engine/render/detail/mirrored_copies.h"
 #include "engine/render/detail/scaled_copies.h"
+#include "engine/render/detail/scratch_copy.h"
 #include "engine/render/detail/still_layer.h"
 #include "engine/render/detail/tinted_copies.h"
-#include "engine/render/detail/scratch_copy.h"
 #include "engine/render/screen_transform.h"
 
 namespace engine {
@@ -129,6 +129,10 @@ class DrawBatch {
     // for a few frames, and through the scratch copy until then; mirrored ones as flipped
     // copies made once (MirroredCopies); each in its place in the run.
     void submit(const std::vector<int>& drawn);
+    // Whether the triangle at `at` and the one before it in `indices` make a rectangle SDL
+    // copies as one (`textured`: with texture coordinates within 0..1).
+    bool pairsWithPrevious(const int* indices, std::size_t at, bool textured,
+                           UprightQuad& quad) const;
     // An opaque picture's run in one tint: a copy tinted once (TintedCopies), with the run's
     // vertices in white kept in untinted_; nullptr when the run does not go this way.
     SDL_Texture* tintedCopyOfRun(const TextureSource& source);
